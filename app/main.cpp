@@ -1,7 +1,10 @@
-#include <QApplication>
+#include "application.h"
+#include "dark_palette.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    return 0;
+    Application app(argc, argv);
+    apply_dark_palette(app);
+    app.start();
+    return app.exec();
 }

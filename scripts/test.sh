@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/need-packages cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev
+scripts/need-packages cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev libx11-dev \
+    tzdata xvfb xauth
 
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 for preset in release sanitize; do

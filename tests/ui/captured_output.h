@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <iostream>
+#include <unistd.h>
+
+// Catches what the process writes to standard output or standard error while it lives.
+class CapturedOutput
+{
+public:
+    explicit CapturedOutput(std::FILE *stream)
+        : stream(stream)
+        , fd(fileno(stream))
+    {
+        file.open();
+        flush();
+        saved = dup(fd);
+        dup2(file.handle(), fd);
+    }
+    ~CapturedOutput() { restore(); }
+
+    // Everything written so far; ends the capture.
+    QByteArray text()
+    {
+        restore();
+        file.seek(0);
+        return file.readAll();
+    }
+
+private:
+    void flush()
+    {
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(stream);
+    }
+    void restore()
+    {
+        if (saved < 0)
+            return;
+        flush();
+        dup2(saved, fd);
+        close(saved);
+        saved = -1;
+    }
+
+    std::FILE *stream;
+    int fd;
+    int saved = -1;
+    QTemporaryFile file;
+};

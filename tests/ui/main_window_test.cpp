@@ -1,0 +1,134 @@
+#include "captured_output.h"
+#include "instants.h"
+#include "main_window.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QTest>
+#include <ctime>
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+    astro::instant now = utc("2000-01-01 00:00:00");
+
+    MainWindow window{[this] { return now; }};
+
+    QLabel *result() { return window.findChild<QLabel *>("result"); }
+    QCheckBox *use_utc() { return window.findChild<QCheckBox *>("use_utc_checkbox"); }
+
+    void press(const QString &text)
+    {
+        for (QPushButton *button : window.findChildren<QPushButton *>())
+            if (button->text() == text)
+                return QTest::mouseClick(button, Qt::LeftButton);
+        QFAIL(qPrintable("no button " + text));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+    void init()
+    {
+        now = utc("2000-01-01 00:00:00");
+        use_utc()->setChecked(false);
+    }
+
+    void offers_six_buttons_in_order_below_the_result()
+    {
+        QCOMPARE(window.windowTitle(), "Astronomy Events");
+        QCOMPARE(result()->text(), "Click a button to see the next event time");
+        QVERIFY(!use_utc()->isChecked());
+        QStringList texts;
+        for (QPushButton *button : window.findChildren<QPushButton *>()) {
+            texts << button->text();
+            QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+            QVERIFY(button->height() >= 36);
+        }
+        QCOMPARE(texts, QStringList({"Next Full Moon", "Next New Moon", "Next Summer Solstice",
+                                     "Next Autumnal Equinox", "Next Winter Solstice",
+                                     "Next Spring Equinox"}));
+        QCOMPARE(window.centralWidget()->layout()->indexOf(result()), 1);
+    }
+
+    void press_shows_prefix_and_event_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("utc");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("full moon, UTC")
+            << "Next Full Moon" << true << "Next Full Moon: 2000-01-21 08:42 UTC";
+        QTest::newRow("new moon, UTC")
+            << "Next New Moon" << true << "Next New Moon: 2000-01-06 14:20 UTC";
+        QTest::newRow("June solstice, UTC")
+            << "Next Summer Solstice" << true << "Next Summer Solstice: 2000-06-21 01:37 UTC";
+        QTest::newRow("September equinox, UTC")
+            << "Next Autumnal Equinox" << true << "Next Autumnal Equinox: 2000-09-22 17:12 UTC";
+        QTest::newRow("December solstice, UTC")
+            << "Next Winter Solstice" << true << "Next Winter Solstice: 2000-12-21 13:25 UTC";
+        QTest::newRow("March equinox, UTC")
+            << "Next Spring Equinox" << true << "Next Spring Equinox: 2000-03-20 07:26 UTC";
+        QTest::newRow("full moon, Berlin winter time")
+            << "Next Full Moon" << false << "Next Full Moon: 2000-01-21 09:42 CET";
+        QTest::newRow("June solstice, Berlin summer time")
+            << "Next Summer Solstice" << false << "Next Summer Solstice: 2000-06-21 03:37 CEST";
+    }
+
+    void press_shows_prefix_and_event()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, utc);
+        QFETCH(QString, text);
+
+        use_utc()->setChecked(utc);
+        press(button);
+        QCOMPARE(result()->text(), text);
+    }
+
+    void check_box_counts_from_the_next_press()
+    {
+        press("Next Full Moon");
+        QCOMPARE(result()->text(), "Next Full Moon: 2000-01-21 09:42 CET");
+
+        QTest::mouseClick(use_utc(), Qt::LeftButton, {}, {8, use_utc()->height() / 2}); // the box
+        QVERIFY(use_utc()->isChecked());
+        QCOMPARE(result()->text(), "Next Full Moon: 2000-01-21 09:42 CET");
+
+        press("Next Full Moon");
+        QCOMPARE(result()->text(), "Next Full Moon: 2000-01-21 08:42 UTC");
+        now = utc("2000-01-10 00:00:00"); // no full moon has passed
+        press("Next Full Moon");
+        QCOMPARE(result()->text(), "Next Full Moon: 2000-01-21 08:42 UTC");
+    }
+
+    void failed_prediction_keeps_the_text_and_says_why_on_stderr()
+    {
+        press("Next New Moon");
+        const QString before = result()->text();
+
+        now = astro::instant::max();
+        CapturedOutput out(stdout), err(stderr);
+        press("Next Full Moon");
+        press("Next Spring Equinox");
+
+        QCOMPARE(result()->text(), before);
+        QCOMPARE(out.text(), QByteArray());
+        const QList<QByteArray> lines = err.text().trimmed().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith("Next Full Moon: cannot be computed: The instant "), lines[0]);
+        QVERIFY2(lines[1].startsWith("Next Spring Equinox: cannot be computed: "), lines[1]);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,25 @@
+#include "application.h"
+
+#include "main_window.h"
+
+#include <QTimer>
+
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
+{}
+
+// Out of line, where MainWindow is complete. Members go before the base, so the window is deleted
+// while the toolkit still runs.
+Application::~Application() = default;
+
+void Application::start()
+{
+    // A precise timer: a coarse one may fire up to 5% early.
+    QTimer::singleShot(5400, Qt::PreciseTimer, this, &Application::_start_main);
+}
+
+void Application::_start_main()
+{
+    main_window_ = std::make_unique<MainWindow>();
+    main_window_->show();
+}

@@ -1,0 +1,104 @@
+#include "main_window.h"
+
+#include "events.h"
+#include "format_event.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <exception>
+#include <iostream>
+
+MainWindow::MainWindow(Clock clock, QWidget *parent)
+    : QMainWindow(parent)
+    , clock(std::move(clock))
+{
+    setWindowTitle("Astronomy Events");
+    resize(520, 390);
+
+    auto *central = new QWidget;
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(12);
+
+    auto *title = new QLabel("Next Celestial Events");
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet("font-size: 22px; font-weight: 600;");
+    layout->addWidget(title);
+
+    result = new QLabel("Click a button to see the next event time");
+    result->setObjectName("result");
+    result->setAlignment(Qt::AlignCenter);
+    result->setWordWrap(true);
+    result->setStyleSheet("font-size: 16px;");
+    layout->addWidget(result);
+
+    use_utc_checkbox = new QCheckBox("Show times in UTC");
+    use_utc_checkbox->setObjectName("use_utc_checkbox");
+    layout->addWidget(use_utc_checkbox);
+
+    const struct
+    {
+        const char *text;
+        void (MainWindow::*handler)();
+    } buttons[] = {
+        {"Next Full Moon", &MainWindow::show_full_moon},
+        {"Next New Moon", &MainWindow::show_new_moon},
+        {"Next Summer Solstice", &MainWindow::show_summer_solstice},
+        {"Next Autumnal Equinox", &MainWindow::show_autumnal_equinox},
+        {"Next Winter Solstice", &MainWindow::show_winter_solstice},
+        {"Next Spring Equinox", &MainWindow::show_spring_equinox},
+    };
+    for (const auto &[text, handler] : buttons) {
+        auto *button = new QPushButton(text);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setMinimumHeight(36);
+        connect(button, &QPushButton::clicked, this, handler);
+        layout->addWidget(button);
+    }
+
+    setCentralWidget(central);
+}
+
+void MainWindow::show_full_moon()
+{
+    show_event(astro::next_full_moon, "Next Full Moon: ");
+}
+
+void MainWindow::show_new_moon()
+{
+    show_event(astro::next_new_moon, "Next New Moon: ");
+}
+
+void MainWindow::show_summer_solstice()
+{
+    show_event(astro::next_june_solstice, "Next Summer Solstice: ");
+}
+
+void MainWindow::show_autumnal_equinox()
+{
+    show_event(astro::next_september_equinox, "Next Autumnal Equinox: ");
+}
+
+void MainWindow::show_winter_solstice()
+{
+    show_event(astro::next_december_solstice, "Next Winter Solstice: ");
+}
+
+void MainWindow::show_spring_equinox()
+{
+    show_event(astro::next_march_equinox, "Next Spring Equinox: ");
+}
+
+void MainWindow::show_event(Prediction predict, const QString &prefix)
+{
+    // An exception escaping a slot would end the program; a prediction that cannot be made leaves
+    // the last answer standing and says why on standard error.
+    try {
+        const std::chrono::sys_seconds event = predict(clock());
+        result->setText(prefix + format_event(event, !use_utc_checkbox->isChecked()));
+    } catch (const std::exception &error) {
+        std::cerr << qPrintable(prefix) << "cannot be computed: " << error.what() << std::endl;
+    }
+}
