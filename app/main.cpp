@@ -1,10 +1,11 @@
 #include "application.h"
 #include "dark_palette.h"
+#include "splash.h"
 
 int main(int argc, char *argv[])
 {
     Application app(argc, argv);
     apply_dark_palette(app);
-    app.start();
+    app.start(create_splash());
     return app.exec();
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/need-packages cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev libx11-dev \
-    tzdata xvfb xauth
+    tzdata xvfb xauth fonts-liberation2
 
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 for preset in release sanitize; do

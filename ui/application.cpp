@@ -1,7 +1,9 @@
 #include "application.h"
 
 #include "main_window.h"
+#include "splash.h"
 
+#include <QSplashScreen>
 #include <QTimer>
 
 Application::Application(int &argc, char **argv)
@@ -12,8 +14,11 @@ Application::Application(int &argc, char **argv)
 // while the toolkit still runs.
 Application::~Application() = default;
 
-void Application::start()
+void Application::start(std::unique_ptr<QSplashScreen> splash)
 {
+    splash_ = std::move(splash);
+    if (splash_)
+        show_splash(*splash_);
     // A precise timer: a coarse one may fire up to 5% early.
     QTimer::singleShot(5400, Qt::PreciseTimer, this, &Application::_start_main);
 }
@@ -22,4 +27,6 @@ void Application::_start_main()
 {
     main_window_ = std::make_unique<MainWindow>();
     main_window_->show();
+    if (splash_)
+        splash_->finish(main_window_.get());
 }

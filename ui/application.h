@@ -4,9 +4,10 @@
 #include <memory>
 
 class MainWindow;
+class QSplashScreen;
 
 // The program's application object. It makes the one main window at the delayed start and keeps
-// it until the process ends.
+// it until the process ends; it keeps the splash screen, when there is one, for the whole run.
 class Application : public QApplication
 {
     Q_OBJECT
@@ -15,14 +16,17 @@ public:
     Application(int &argc, char **argv);
     ~Application() override;
 
-    // Schedules the delayed start 5400 ms from now.
-    void start();
+    // Shows splash with its messages, when there is one, and schedules the delayed start 5400 ms
+    // from now, which closes the splash once the main window is up.
+    void start(std::unique_ptr<QSplashScreen> splash);
 
     // The main window, or null before the delayed start.
     MainWindow *main_window() const { return main_window_.get(); }
+    QSplashScreen *splash() const { return splash_.get(); }
 
 private:
     void _start_main();
 
+    std::unique_ptr<QSplashScreen> splash_;
     std::unique_ptr<MainWindow> main_window_;
 };

@@ -2,6 +2,8 @@
 //
 //   x11_probe wait  WINDOW TIMEOUT_MS   wait until WINDOW is on screen; print the wall-clock time
 //                                       (ms since 1970) at which it was first seen
+//   x11_probe gone  WINDOW TIMEOUT_MS   wait until WINDOW is no longer on screen
+//   x11_probe size  WINDOW              print the width and height of WINDOW
 //   x11_probe pixel WINDOW X Y          print the red, green and blue of one pixel of WINDOW
 //   x11_probe grab  WINDOW FILE.png     save what WINDOW shows
 //   x11_probe close WINDOW              ask WINDOW to close, as a window manager's close button
@@ -112,7 +114,7 @@ int main(int argc, char *argv[])
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() < 2)
-        fail("usage: x11_probe wait|pixel|grab|close --title TEXT|--splash ...");
+        fail("usage: x11_probe wait|gone|size|pixel|grab|close --title TEXT|--splash ...");
     const std::string command = args[0];
     std::optional<std::string> title;
     std::size_t next = 2;
@@ -126,16 +128,22 @@ int main(int argc, char *argv[])
     if (!display)
         fail("cannot open the X display; is DISPLAY set?");
 
-    if (command == "wait" && args.size() == 1) {
+    if ((command == "wait" || command == "gone") && args.size() == 1) {
         using namespace std::chrono;
+        const bool until_shown = command == "wait";
         const auto deadline = steady_clock::now() + milliseconds{std::stol(args[0])};
-        while (!find(title)) {
+        while (find(title).has_value() != until_shown) {
             if (steady_clock::now() > deadline)
-                fail("the window did not appear in time");
+                fail(until_shown ? "the window did not appear in time" : "the window stayed");
             std::this_thread::sleep_for(milliseconds{5});
         }
         const auto seen = floor<milliseconds>(system_clock::now().time_since_epoch());
-        std::printf("%lld\n", static_cast<long long>(seen.count()));
+        if (until_shown)
+            std::printf("%lld\n", static_cast<long long>(seen.count()));
+    } else if (command == "size" && args.empty()) {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display, require(title), &attributes);
+        std::printf("%d %d\n", attributes.width, attributes.height);
     } else if (command == "pixel" && args.size() == 2) {
         const QColor colour =
             grab(require(title), std::stoi(args[0]), std::stoi(args[1]), 1, 1).pixelColor(0, 0);

@@ -1,48 +1,55 @@
-#include "application.h"
-#include "main_window.h"
+#include "delayed_start.h"
+#include "splash.h"
 
-#include <QElapsedTimer>
-#include <QTest>
-#include <QTimer>
+#include <QTemporaryDir>
 
+// Start-up with the generated splash, as from a directory without "splash.png".
 class StartupTest : public QObject
 {
     Q_OBJECT
 
     Application &app = *static_cast<Application *>(qApp);
 
-    static int main_windows()
-    {
-        int count = 0;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            count += qobject_cast<MainWindow *>(widget) != nullptr;
-        return count;
-    }
-
 private slots:
-    void main_window_comes_after_5400_ms()
+    void splash_with_its_messages_until_the_main_window_at_5400_ms()
     {
+        const QTemporaryDir empty;
         QElapsedTimer clock;
         clock.start();
-        app.start();
+        app.start(create_splash([&] { return empty.path(); }));
+        QVERIFY(app.splash());
+        QVERIFY(app.splash()->isVisible());
 
-        // Looked at from a timer set just after the delayed start's.
-        bool made_early = true;
-        QTimer::singleShot(5390, Qt::PreciseTimer, [&] { made_early = app.main_window(); });
+        struct Shown
+        {
+            QString message;
+            qint64 at;
+        };
+        QList<Shown> shown;
+        connect(app.splash(), &QSplashScreen::messageChanged, this, [&](const QString &message) {
+            shown.append({message, clock.elapsed()});
+        });
 
-        QTRY_VERIFY_WITH_TIMEOUT(app.main_window(), 10000);
-        QVERIFY(clock.elapsed() >= 5400);
-        QVERIFY(!made_early);
-        QVERIFY(app.main_window()->isVisible());
-        QCOMPARE(app.main_window()->windowTitle(), "Astronomy Events");
-        QCOMPARE(main_windows(), 1);
+        expect_main_window_at_5400_ms(app, clock);
+        if (QTest::currentTestFailed())
+            return;
+
+        // In order, each at its quarter step of 5400 ms; timers never fire early, but a busy
+        // machine may deliver them late.
+        const QStringList messages{"Starting...", "Initializing...", "Loading...", "Almost Ready!"};
+        QCOMPARE(shown.size(), messages.size());
+        for (int i = 0; i < messages.size(); ++i) {
+            QCOMPARE(shown[i].message, "\n\n\n\n\n\n\n" + messages[i]);
+            QVERIFY2(shown[i].at >= i * 1350 && shown[i].at < i * 1350 + 1000,
+                     qPrintable(QString("message %1 at %2 ms").arg(i).arg(shown[i].at)));
+        }
+        QTRY_VERIFY(!app.splash()->isVisible());
     }
 
     void closing_the_window_ends_the_event_loop_with_status_0()
     {
         QTimer::singleShot(0, app.main_window(), &QWidget::close);
         QCOMPARE(app.exec(), 0);
-        QCOMPARE(main_windows(), 1);
         QVERIFY(app.main_window());
     }
 };

@@ -1,0 +1,242 @@
+#include "captured_output.h"
+#include "splash.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSplashScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+const QColor background(20, 20, 20);
+const QColor photo(30, 60, 120); // the colour of every test picture
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(photo);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffff;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// A small, valid PNG whose header declares width by height pixels.
+QByteArray png_declaring(quint32 width, quint32 height)
+{
+    QByteArray bytes = png(1, 1);
+    const auto put = [&bytes](int at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char(value >> (24 - 8 * i));
+    };
+    put(16, width); // the IHDR chunk: length, type, width, height, ..., CRC at 29
+    put(20, height);
+    put(29, crc32(bytes.mid(12, 17)));
+    return bytes;
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Makes the entry "splash.png" in directory as the row's fixture says.
+void make_entry(const QString &fixture, const QString &directory)
+{
+    const QString path = QDir(directory).filePath("splash.png");
+    if (fixture.startsWith("png ")) {
+        const QStringList size = fixture.mid(4).split('x');
+        write(path, png(size[0].toInt(), size[1].toInt()));
+    } else if (fixture == "text") {
+        write(path, "This is not a picture.\n");
+    } else if (fixture == "empty") {
+        write(path, "");
+    } else if (fixture == "truncated png") {
+        const QByteArray whole = png(800, 600);
+        write(path, whole.left(whole.size() / 2));
+    } else if (fixture == "enormous png") {
+        write(path, png_declaring(60000, 60000));
+    } else if (fixture == "directory") {
+        QVERIFY(QDir(directory).mkdir("splash.png"));
+    } else if (fixture == "dangling link") {
+        QVERIFY(QFile::link(QDir(directory).filePath("gone.png"), path));
+    } else if (fixture == "fifo") {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (fixture == "link to a device") {
+        QVERIFY(QFile::link("/dev/zero", path));
+    } else {
+        QCOMPARE(fixture, "none");
+    }
+}
+
+std::unique_ptr<QSplashScreen> in(const QTemporaryDir &directory)
+{
+    return create_splash([&] { return directory.path(); });
+}
+
+bool has_white(const QImage &picture, const QRect &area)
+{
+    const QRect inside = area & picture.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.red() >= 250 && c.green() >= 250 && c.blue() >= 250)
+                return true;
+        }
+    return false;
+}
+
+QRect rows(const QImage &picture, int top, int bottom)
+{
+    return QRect(0, top, picture.width(), bottom - top + 1);
+}
+
+long peak_memory_kib()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+class SplashTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void composes_picture_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("generated"); // no entry: skull, footer band at the very bottom
+        QTest::addColumn<QColor>("ground");  // where nothing is drawn
+
+        const QSize full(800, 600);
+        QTest::newRow("no entry: generated") << "none" << full << true << background;
+        QTest::newRow("800x600 used as it is") << "png 800x600" << full << false << photo;
+        QTest::newRow("1000x500 reduced") << "png 1000x500" << QSize(800, 400) << false << photo;
+        QTest::newRow("400x300 enlarged") << "png 400x300" << full << false << photo;
+        QTest::newRow("300x600 enlarged to height")
+            << "png 300x600" << QSize(300, 600) << false << photo;
+        QTest::newRow("not an image: blank") << "text" << full << false << background;
+        QTest::newRow("empty file: blank") << "empty" << full << false << background;
+        QTest::newRow("truncated PNG: blank") << "truncated png" << full << false << background;
+        QTest::newRow("directory: blank") << "directory" << full << false << background;
+        QTest::newRow("dangling link: blank") << "dangling link" << full << false << background;
+        QTest::newRow("FIFO, never opened: blank") << "fifo" << full << false << background;
+        QTest::newRow("link to a device, never opened: blank")
+            << "link to a device" << full << false << background;
+        QTest::newRow("header of 60000x60000: refused unread, blank")
+            << "enormous png" << full << false << background;
+    }
+
+    void composes_picture()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QSize, size);
+        QFETCH(bool, generated);
+        QFETCH(QColor, ground);
+
+        QTemporaryDir directory;
+        make_entry(fixture, directory.path());
+        if (QTest::currentTestFailed())
+            return;
+        if (fixture == "enormous png") // the toolkit's warning on standard error
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("exceeds .* allocation limit"));
+        const long memory_before = peak_memory_kib();
+        CapturedOutput out(stdout);
+        const std::unique_ptr<QSplashScreen> splash = in(directory);
+        QCOMPARE(out.text(), QByteArray());
+        QVERIFY2(peak_memory_kib() - memory_before < 256 * 1024,
+                 qPrintable(QString("composing took %1 MiB more")
+                                .arg((peak_memory_kib() - memory_before) / 1024)));
+        QVERIFY(splash);
+        QVERIFY(splash->windowFlags() & Qt::WindowStaysOnTopHint);
+
+        const QImage picture = splash->pixmap().toImage();
+        QCOMPARE(picture.size(), size);
+        const int h = picture.height();
+        QVERIFY2(has_white(picture, rows(picture, 40, 100)), "no title");
+        QVERIFY2(!has_white(picture, rows(picture, 0, 39)), "white above the title");
+        if (generated) {
+            QVERIFY2(has_white(picture, rows(picture, h - 50, h - 1)), "no footer");
+            QVERIFY2(!has_white(picture, rows(picture, h - 100, h - 51)), "footer too high");
+        } else {
+            QVERIFY2(has_white(picture, rows(picture, h - 100, h - 50)), "no footer");
+            QVERIFY2(!has_white(picture, rows(picture, h - 49, h - 1)), "footer too low");
+        }
+        const QRect skull(250, 225, 330, 70); // its top half, clear of any footer band
+        QCOMPARE(has_white(picture, skull), generated);
+        QCOMPARE(picture.pixelColor(5, h / 2), ground);
+    }
+
+    void failure_is_one_line_on_stdout_and_no_splash()
+    {
+        {
+            CapturedOutput out(stdout);
+            QVERIFY(!create_splash([]() -> QString { throw std::runtime_error("disk on fire"); }));
+            QCOMPARE(out.text(), QByteArray("Splash error: disk on fire\n"));
+        }
+        {
+            CapturedOutput out(stdout); // nothing to describe: the blank stays
+            QVERIFY(!create_splash([]() -> QString { throw 42; }));
+            QCOMPARE(out.text(), QByteArray("Splash error: \n"));
+        }
+    }
+
+    void extreme_shape_still_fits()
+    {
+        QTemporaryDir directory;
+        make_entry("png 1x3000", directory.path());
+        const std::unique_ptr<QSplashScreen> splash = in(directory);
+        QVERIFY(splash);
+        QCOMPARE(splash->pixmap().size(), QSize(1, 600));
+    }
+
+    void message_sits_at_the_bottom_in_white()
+    {
+        const QTemporaryDir directory;
+        const std::unique_ptr<QSplashScreen> splash = in(directory);
+        const QImage before = splash->grab().toImage();
+        _show_message(*splash, "Loading...");
+        QCOMPARE(splash->message(), "\n\n\n\n\n\n\nLoading...");
+        const QImage after = splash->grab().toImage();
+
+        // The message changes only the bottom of the picture, and adds white there.
+        QRect changed;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (after.pixel(x, y) != before.pixel(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        QVERIFY(!changed.isEmpty());
+        QVERIFY2(changed.top() > after.height() * 3 / 4,
+                 qPrintable(QString::number(changed.top())));
+        QVERIFY(qAbs(changed.center().x() - after.width() / 2) < 20);
+        QVERIFY(has_white(after, changed));
+    }
+};
+
+QTEST_MAIN(SplashTest)
+#include "splash_test.moc"

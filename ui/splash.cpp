@@ -1,0 +1,121 @@
+#include "splash.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
+#include <QSplashScreen>
+#include <QTimer>
+#include <exception>
+#include <iostream>
+
+namespace {
+
+const QColor background(20, 20, 20);
+
+QPixmap plain_picture()
+{
+    QPixmap picture(800, 600);
+    picture.fill(background);
+    return picture;
+}
+
+// The full width of picture from row top to row bottom, both included.
+QRect band(const QPixmap &picture, int top, int bottom)
+{
+    QRect rect = picture.rect();
+    rect.setTop(top);
+    rect.setBottom(bottom);
+    return rect;
+}
+
+// Only a regular file, or a link to one, is opened: reading a pipe or a device named like the
+// picture could block start-up for ever. The toolkit's allocation limit refuses pictures whose
+// header promises more pixels than memory should hold.
+QPixmap read_picture(const QFileInfo &entry)
+{
+    if (!entry.isFile())
+        return {};
+    return QPixmap::fromImage(QImageReader(entry.filePath()).read());
+}
+
+QPixmap picture_from(const QFileInfo &entry)
+{
+    QPixmap picture = read_picture(entry);
+    if (picture.isNull())
+        picture = plain_picture();
+    if (picture.size() != QSize(800, 600))
+        picture = picture.scaled(800, 600, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+
+    const int height = picture.height();
+    QPainter painter(&picture);
+    painter.setPen(Qt::white);
+    painter.setFont(QFont("Courier", 38, QFont::Bold));
+    painter.drawText(band(picture, 40, 100), Qt::AlignCenter, APP_NAME);
+    painter.setFont(QFont("Courier", 14, QFont::Bold));
+    painter.drawText(band(picture, height - 100, height - 50), Qt::AlignCenter, ORG_NAME);
+    painter.end();
+    return picture;
+}
+
+QPixmap generated_picture()
+{
+    QPixmap picture = plain_picture();
+    const int height = picture.height();
+    QPainter painter(&picture);
+    painter.setPen(Qt::white);
+    painter.setFont(QFont("Courier", 38, QFont::Bold));
+    painter.drawText(band(picture, 40, 100), Qt::AlignCenter, APP_NAME);
+
+    painter.setFont(QFont("Courier", 14));
+    const char *const skull[] = {
+        "        ___________      ", "       /           \\    ", "      |  O       O  |   ",
+        "      |      ^      |   ",  "      |   \\_____/   |   ", "       \\_         _/    ",
+        "         |_______|      ",
+    };
+    for (int i = 0; i < 7; ++i)
+        painter.drawText(250, 250 + 25 * i, skull[i]);
+
+    painter.setPen(Qt::white);
+    painter.setFont(QFont("Courier", 14, QFont::Bold));
+    // The band ends one row below the picture's last row.
+    painter.drawText(band(picture, height - 50, height), Qt::AlignCenter, ORG_NAME);
+    painter.end();
+    return picture;
+}
+
+} // namespace
+
+std::unique_ptr<QSplashScreen> create_splash(const std::function<QString()> &directory)
+{
+    try {
+        // A dangling link is an entry too.
+        const QFileInfo entry(QDir(directory()).filePath("splash.png"));
+        const bool present = entry.exists() || entry.isSymLink();
+        const QPixmap picture = present ? picture_from(entry) : generated_picture();
+        return std::make_unique<QSplashScreen>(picture, Qt::WindowStaysOnTopHint);
+    } catch (const std::exception &error) {
+        std::cout << "Splash error: " << error.what() << std::endl;
+    } catch (...) {
+        std::cout << "Splash error: " << std::endl;
+    }
+    return nullptr;
+}
+
+void show_splash(QSplashScreen &splash)
+{
+    splash.show();
+    const QStringList messages{"Starting...", "Initializing...", "Loading...", "Almost Ready!"};
+    const int step = 5400 / messages.size();
+    for (int i = 0; i < messages.size(); ++i)
+        QTimer::singleShot(i * step, Qt::PreciseTimer, &splash,
+                           [&splash, message = messages[i]] { _show_message(splash, message); });
+}
+
+void _show_message(QSplashScreen &splash, const QString &message)
+{
+    // The bottom alignment wins over the vertical centring in AlignCenter: the message is the last
+    // of eight lines, at the foot of the picture.
+    splash.showMessage(QString(7, '\n') + message, Qt::AlignBottom | Qt::AlignCenter, Qt::white);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QSplashScreen>
+#include <QString>
+#include <functional>
+#include <memory>
+
+// Drawn on the splash picture: the application's name at the top, its maker's at the bottom.
+inline constexpr char APP_NAME[] = "Vespergild";
+inline constexpr char ORG_NAME[] = "Tarnwold";
+
+// The start-up splash screen, staying on top of other windows. Its picture is "splash.png" from
+// the directory that directory() gives, scaled smoothly to fit 800 by 600; a plain dark 800 by 600
+// picture when that entry holds no readable image (only regular files, or links to them, are read);
+// or, when there is no such entry, a dark 800 by 600 picture with a skull drawn in text. The names
+// go on top.
+//
+// Any failure while composing it prints "Splash error: " and its description as one line on
+// standard output and gives null: start-up goes on without a splash.
+std::unique_ptr<QSplashScreen>
+create_splash(const std::function<QString()> &directory = QCoreApplication::applicationDirPath);
+
+// Shows splash and puts the four start-up messages on it at quarter steps of 5400 ms, the first as
+// soon as the event loop runs.
+void show_splash(QSplashScreen &splash);
+
+// Puts message on splash, at the bottom of the picture, centred, in white.
+void _show_message(QSplashScreen &splash, const QString &message);
