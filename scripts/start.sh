@@ -1,22 +1,18 @@
 #!/usr/bin/env bash
-# Builds the program and starts it. Without a display it starts it on a virtual X server.
+# Builds the program and starts it. Without a display it runs it on a virtual X server instead,
+# saves pictures of its splash and main window, and ends it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ qt6-base-dev fonts-liberation2)
-headless=false
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    headless=true
-    packages+=(xvfb xauth)
-fi
-scripts/need-packages "${packages[@]}"
+# Liberation Mono stands in for the splash's Courier; the X11 libraries build the probe that
+# takes the pictures when there is no display.
+scripts/need-packages cmake ninja-build g++ qt6-base-dev fonts-liberation2 libx11-dev libxtst-dev
 
 cmake --preset app >/dev/null
 cmake --build --preset app
 
-program=build/app/app/vespergild
-if $headless; then
-    echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): starting on a virtual X server."
-    exec xvfb-run -a "$program" "$@"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): running the program on a virtual X server and saving pictures of it."
+    exec tools/pictures.sh build/pictures
 fi
-exec "$program" "$@"
+exec build/app/app/vespergild "$@"

@@ -4,8 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/need-packages cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev libx11-dev \
-    tzdata xvfb xauth fonts-liberation2
+# Building; the time-zone database and fonts the widget tests read; the virtual X server, clock
+# pinning and X11 probe of the end-to-end tests; the validators and packaging tools of the
+# package tests.
+scripts/need-packages cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev \
+    tzdata fonts-liberation2 \
+    xvfb xauth faketime libx11-dev libxtst-dev \
+    desktop-file-utils appstream dpkg-dev file
 
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 for preset in release sanitize; do

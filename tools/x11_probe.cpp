@@ -1,13 +1,14 @@
-// Looks at the windows on an X server from outside the program, as a user would see them.
+// Looks at the windows on an X server from outside the program and works them as a user would.
 //
-//   x11_probe wait  WINDOW TIMEOUT_MS   wait until WINDOW is on screen; print the wall-clock time
-//                                       (ms since 1970) at which it was first seen
-//   x11_probe gone  WINDOW TIMEOUT_MS   wait until WINDOW is no longer on screen
-//   x11_probe size  WINDOW              print the width and height of WINDOW
-//   x11_probe pixel WINDOW X Y          print the red, green and blue of one pixel of WINDOW
-//   x11_probe grab  WINDOW FILE.png     save what WINDOW shows
-//   x11_probe close WINDOW              ask WINDOW to close, as a window manager's close button
-//   does
+//   x11_probe wait  WINDOW TIMEOUT_MS  wait until WINDOW is on screen; print the wall-clock time
+//                                      (ms since 1970) at which it was first seen
+//   x11_probe gone  WINDOW TIMEOUT_MS  wait until WINDOW is no longer on screen
+//   x11_probe size  WINDOW             print the width and height of WINDOW
+//   x11_probe pixel WINDOW X Y         print the red, green and blue of one pixel of WINDOW
+//   x11_probe grab  WINDOW FILE.png    save what WINDOW shows
+//   x11_probe keys  WINDOW KEY...      give WINDOW the keyboard and type the keys (X key names:
+//                                      space, Tab, Return, a ...)
+//   x11_probe close WINDOW             ask WINDOW to close, as a window manager's close button does
 //
 // WINDOW is --title TEXT (a top-level window with that title) or --splash (a splash window).
 
@@ -15,6 +16,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -114,7 +116,7 @@ int main(int argc, char *argv[])
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() < 2)
-        fail("usage: x11_probe wait|gone|size|pixel|grab|close --title TEXT|--splash ...");
+        fail("usage: x11_probe wait|gone|size|pixel|grab|keys|close --title TEXT|--splash ...");
     const std::string command = args[0];
     std::optional<std::string> title;
     std::size_t next = 2;
@@ -155,6 +157,19 @@ int main(int argc, char *argv[])
         if (!grab(window, 0, 0, unsigned(attributes.width), unsigned(attributes.height))
                  .save(QString::fromStdString(args[0])))
             fail("cannot write " + args[0]);
+    } else if (command == "keys" && !args.empty()) {
+        XSetInputFocus(display, require(title), RevertToParent, CurrentTime);
+        XSync(display, False);
+        for (const std::string &name : args) {
+            const KeySym key = XStringToKeysym(name.c_str());
+            if (key == NoSymbol)
+                fail("no key named " + name);
+            const KeyCode code = XKeysymToKeycode(display, key);
+            XTestFakeKeyEvent(display, code, True, CurrentTime);
+            XTestFakeKeyEvent(display, code, False, CurrentTime);
+            XSync(display, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds{50});
+        }
     } else if (command == "close" && args.empty()) {
         XEvent event{};
         event.xclient.type = ClientMessage;

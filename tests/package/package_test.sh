@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The Debian package of a build: its dependencies come from the binary (plus the toolkit's
+# platform plugins), it names a maintainer, it installs into a scratch root with the program, its
+# desktop entry, its AppStream metainfo and its icon in the standard places, and the program starts
+# from its desktop entry and shows its window.
+# package_test.sh BUILD_DIR X11_PROBE; run under xvfb-run.
+set -euo pipefail
+build=$1
+probe=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+(cd "$build" && cpack -G DEB -B "$scratch/package" >"$scratch/cpack.log") ||
+    { cat "$scratch/cpack.log"; fail "cpack could not build the package"; }
+deb=$(echo "$scratch"/package/*.deb)
+[ -f "$deb" ] || fail "no .deb in $scratch/package"
+echo "built $(basename "$deb")"
+
+depends=$(dpkg-deb --field "$deb" Depends)
+echo "Depends: $depends"
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+    [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
+        fail "Depends lacks $library"
+done
+maintainer=$(dpkg-deb --field "$deb" Maintainer)
+[[ "$maintainer" == *"<"*"@"*">" ]] || fail "Maintainer is \"$maintainer\", not Name <address>"
+
+root=$scratch/root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status"
+# The scratch root has no other packages, so dependencies cannot be met there.
+dpkg --root="$root" --log="$scratch/dpkg.log" --force-depends --force-not-root -i "$deb" >/dev/null
+status=$(dpkg --root="$root" --status vespergild | sed -n 's/^Status: //p')
+[ "$status" = "install ok installed" ] || fail "dpkg status is \"$status\""
+
+for file in usr/bin/vespergild \
+    usr/share/applications/org.tarnwold.Vespergild.desktop \
+    usr/share/metainfo/org.tarnwold.Vespergild.metainfo.xml \
+    usr/share/icons/hicolor/scalable/apps/org.tarnwold.Vespergild.svg; do
+    [ -f "$root/$file" ] || fail "the package does not install /$file"
+done
+[ -x "$root/usr/bin/vespergild" ] || fail "/usr/bin/vespergild is not executable"
+echo "installs the program, its desktop entry, metainfo and icon"
+
+# Started as a menu would: the desktop entry's Exec line, with the scratch root's programs first.
+exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/org.tarnwold.Vespergild.desktop")
+PATH="$root/usr/bin:$PATH" $exec_line &
+pid=$!
+"$probe" wait --title "Astronomy Events" 15000 >/dev/null
+"$probe" close --title "Astronomy Events"
+wait "$pid" || fail "the program from the package exited with status $?"
+echo "starts from its desktop entry"
