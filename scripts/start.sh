@@ -4,9 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Liberation Mono stands in for the splash's Courier; the X11 libraries build the probe that
-# takes the pictures when there is no display.
-scripts/need-packages cmake ninja-build g++ qt6-base-dev fonts-liberation2 libx11-dev libxtst-dev
+# DejaVu Sans draws the window; Liberation Mono stands in for the splash's Courier. The X11
+# libraries build the probe that takes the pictures when there is no display.
+scripts/need-packages cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation2 \
+    libx11-dev libxtst-dev
 
 cmake --preset app >/dev/null
 cmake --build --preset app

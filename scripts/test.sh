@@ -4,11 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Building; the time-zone database and fonts the widget tests read; the virtual X server, clock
-# pinning and X11 probe of the end-to-end tests; the validators and packaging tools of the
-# package tests.
+# Building; the time-zone database the widget tests read and the fonts the pictures are drawn in;
+# the virtual X server, clock pinning and X11 probe of the end-to-end tests; the validators and
+# packaging tools of the package tests.
 scripts/need-packages cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev \
-    tzdata fonts-liberation2 \
+    tzdata fonts-dejavu-core fonts-liberation2 \
     xvfb xauth faketime libx11-dev libxtst-dev \
     desktop-file-utils appstream dpkg-dev file
 

@@ -20,7 +20,8 @@ out=$(realpath -m "$1")
 cd "$(dirname "$self")/.."
 
 if [ -z "${PICTURES_ON_XVFB:-}" ]; then
-    packages=(xvfb xauth)
+    # The fonts fix how the pictures look: DejaVu Sans for the window, Liberation Mono for Courier.
+    packages=(xvfb xauth fonts-dejavu-core fonts-liberation2)
     [ -z "$at" ] || packages+=(faketime)
     scripts/need-packages "${packages[@]}"
     if [ -z "${PROGRAM:-}" ]; then
