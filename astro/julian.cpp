@@ -35,9 +35,9 @@ static_assert(julian_day_number(1970y / January / 1) == 2440588); // noon after 
 static_assert(julian_day_number(-4713y / November / 24) == 0);    // day zero, 4714 BC
 static_assert(julian_day_number(-4713y / November / 23) == -1);
 
-// The days by which the Gregorian calendar runs ahead of the Julian one on the civil day with Julian
-// Day Number Z: 1 + alpha - floor(alpha / 4) with alpha = floor((Z - 1867216.25) / 36524.25), the
-// quotients taken here in exact integer arithmetic.
+// The days by which the Gregorian calendar runs ahead of the Julian one on the civil day with
+// Julian Day Number Z: 1 + alpha - floor(alpha / 4) with alpha = floor((Z - 1867216.25) /
+// 36524.25), the quotients taken here in exact integer arithmetic.
 constexpr long long century_correction(long long Z)
 {
     const long long alpha = floor_div(4 * Z - 7468865, 146097);

@@ -13,10 +13,12 @@
 // WINDOW is --title TEXT (a top-level window with that title) or --splash (a splash window).
 
 #include <QImage>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

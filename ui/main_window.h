@@ -3,6 +3,7 @@
 #include "julian.h"
 
 #include <QMainWindow>
+
 #include <chrono>
 #include <functional>
 

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QSplashScreen>
 #include <QTimer>
+
 #include <exception>
 #include <iostream>
 
@@ -40,6 +41,22 @@ QPixmap read_picture(const QFileInfo &entry)
     return QPixmap::fromImage(QImageReader(entry.filePath()).read());
 }
 
+// The application's name, centred in the title band.
+void draw_title(QPainter &painter, const QPixmap &picture)
+{
+    painter.setPen(Qt::white);
+    painter.setFont(QFont("Courier", 38, QFont::Bold));
+    painter.drawText(band(picture, 40, 100), Qt::AlignCenter, APP_NAME);
+}
+
+// The maker's name, centred in the footer band from row top to row bottom.
+void draw_footer(QPainter &painter, const QPixmap &picture, int top, int bottom)
+{
+    painter.setPen(Qt::white);
+    painter.setFont(QFont("Courier", 14, QFont::Bold));
+    painter.drawText(band(picture, top, bottom), Qt::AlignCenter, ORG_NAME);
+}
+
 QPixmap picture_from(const QFileInfo &entry)
 {
     QPixmap picture = read_picture(entry);
@@ -50,11 +67,8 @@ QPixmap picture_from(const QFileInfo &entry)
 
     const int height = picture.height();
     QPainter painter(&picture);
-    painter.setPen(Qt::white);
-    painter.setFont(QFont("Courier", 38, QFont::Bold));
-    painter.drawText(band(picture, 40, 100), Qt::AlignCenter, APP_NAME);
-    painter.setFont(QFont("Courier", 14, QFont::Bold));
-    painter.drawText(band(picture, height - 100, height - 50), Qt::AlignCenter, ORG_NAME);
+    draw_title(painter, picture);
+    draw_footer(painter, picture, height - 100, height - 50);
     painter.end();
     return picture;
 }
@@ -64,9 +78,7 @@ QPixmap generated_picture()
     QPixmap picture = plain_picture();
     const int height = picture.height();
     QPainter painter(&picture);
-    painter.setPen(Qt::white);
-    painter.setFont(QFont("Courier", 38, QFont::Bold));
-    painter.drawText(band(picture, 40, 100), Qt::AlignCenter, APP_NAME);
+    draw_title(painter, picture);
 
     painter.setFont(QFont("Courier", 14));
     const char *const skull[] = {
@@ -77,10 +89,8 @@ QPixmap generated_picture()
     for (int i = 0; i < 7; ++i)
         painter.drawText(250, 250 + 25 * i, skull[i]);
 
-    painter.setPen(Qt::white);
-    painter.setFont(QFont("Courier", 14, QFont::Bold));
-    // The band ends one row below the picture's last row.
-    painter.drawText(band(picture, height - 50, height), Qt::AlignCenter, ORG_NAME);
+    // This band ends one row below the picture's last row.
+    draw_footer(painter, picture, height - 50, height);
     painter.end();
     return picture;
 }

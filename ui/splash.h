@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSplashScreen>
 #include <QString>
+
 #include <functional>
 #include <memory>
 

@@ -1,8 +1,9 @@
 #include "events.h"
 #include "instants.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace std::chrono;
 using namespace astro;

@@ -1,8 +1,9 @@
 #include "instants.h"
 #include "julian.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <iomanip>
 #include <limits>
 #include <random>

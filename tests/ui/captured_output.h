@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QTemporaryFile>
+
 #include <cstdio>
 #include <iostream>
+
 #include <unistd.h>
 
 // Catches what the process writes to standard output or standard error while it lives.

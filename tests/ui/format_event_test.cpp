@@ -2,6 +2,7 @@
 #include "instants.h"
 
 #include <QTest>
+
 #include <cstdlib>
 #include <ctime>
 

@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QTest>
+
 #include <ctime>
 
 class MainWindowTest : public QObject

@@ -9,7 +9,9 @@
 #include <QSplashScreen>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <stdexcept>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
