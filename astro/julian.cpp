@@ -16,6 +16,16 @@ constexpr long long floor_div(long long a, long long b)
     return a / b - (a % b < 0);
 }
 
+// Floor of x as a whole number, for |x| far inside the range of long long: the cast cuts toward
+// zero, one less is the floor of a negative non-integer.
+constexpr long long floor_to_integer(double x)
+{
+    const auto cut = static_cast<long long>(x);
+    return cut - (cut > x);
+}
+static_assert(floor_to_integer(2.5) == 2 && floor_to_integer(-2.5) == -3);
+static_assert(floor_to_integer(-3.0) == -3);
+
 // The standard integer formula for the Julian Day Number of a Gregorian date, the number of the
 // day's noon. Valid for every proleptic Gregorian date, years before 4800 BC included.
 constexpr long long julian_day_number(year_month_day date)
@@ -53,6 +63,8 @@ static_assert(century_correction(julian_day_number(2100y / March / 1)) == 14);
 
 constexpr year_month_day first_date = year::min() / January / 1;
 constexpr year_month_day last_date = year::max() / December / 31;
+constexpr long long first_day_number = julian_day_number(first_date);
+constexpr long long last_day_number = julian_day_number(last_date);
 
 // value in its shortest form that reads back the same: "nan", "-inf", "1e+300", "2451545.5".
 template <class T> std::string shortest(T value)
@@ -97,17 +109,22 @@ sys_seconds julian_to_datetime(double jd)
 {
     // Z: the Julian Day Number of the civil day that holds jd; F: the fraction of that day since
     // midnight. The floor, rather than a cut toward zero, keeps negative Julian Days on their day.
-    const double Z = std::floor(jd + 0.5);
-    if (!(Z >= julian_day_number(first_date) && Z <= julian_day_number(last_date)))
+    const double shifted = jd + 0.5;
+    if (!(shifted >= first_day_number && shifted < last_day_number + 1))
         out_of_range("Julian Day " + shortest(jd));
-    const double F = (jd + 0.5) - Z;
+    const long long Z = floor_to_integer(shifted);
+    const double F = shifted - Z;
 
+    // The real quotients of the inverse algorithm, taken exactly in whole numbers: C is the floor
+    // of (B - 122.1) / 365.25 = (100 B - 12210) / 36525, E1 of 365.25 C, E of (B - E1) / 30.6001,
+    // and d cuts 30.6001 E toward zero. None of these quotients comes within 1e-5 of a whole
+    // number, so the floors are the same as in floating point, without its slow divisions.
     const long long B = Z + 1524 + century_correction(Z); // Z + 1537 in 1900-03-01..2100-02-28
-    const long long C = std::floor((B - 122.1) / 365.25);
-    const long long E1 = std::floor(365.25 * C);
-    const long long E = std::floor((B - E1) / 30.6001);   // [4, 15]: March is 4
-    const long long d = B - E1 - std::trunc(30.6001 * E); // [1, 31]
-    const long long m = E < 14 ? E - 1 : E - 13;          // [1, 12]
+    const long long C = floor_div(100 * B - 12210, 36525);
+    const long long E1 = floor_div(1461 * C, 4);
+    const long long E = floor_div(10000 * (B - E1), 306001); // [4, 15]: March is 4
+    const long long d = B - E1 - 306001 * E / 10000;         // [1, 31]
+    const long long m = E < 14 ? E - 1 : E - 13;             // [1, 12]
     const long long y = m > 2 ? C - 4716 : C - 4715;
 
     // Exact halves go to the even second: the default rounding mode, which nothing here changes.

@@ -54,7 +54,7 @@ delay=$((shown + 4700 - $(date +%s%3N)))
 "$probe" gone --splash 3000
 # The keyboard starts on the check box: tick it, go on to "Next Full Moon" and press it.
 "$probe" keys --title "$title" space Tab space
-sleep 0.5
+sleep 1
 "$probe" grab --title "$title" "$out/main-window.png"
 
 "$probe" close --title "$title"

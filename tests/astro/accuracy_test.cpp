@@ -43,6 +43,11 @@ struct Expected
     const char *measured;
 };
 
+void PrintTo(const Expected &expected, std::ostream *out)
+{
+    *out << expected.kind;
+}
+
 class TrueSky : public testing::TestWithParam<Expected>
 {
 };

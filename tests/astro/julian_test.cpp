@@ -95,11 +95,12 @@ TEST(JulianToDatetime, CarriesTheLastHalfSecondIntoNextDay)
               "2000-01-01 00:00:00");
 }
 
-// From 1900-03-01 to 2100-02-28 the fixed century correction is right: every day, at a time of
-// day that changes from day to day, comes back as the Gregorian date and time.
-TEST(JulianToDatetime, AgreesWithGregorianCalendarAcrossFixedOffsetSpan)
+// Every day of every year the conversion covers, at a time of day that changes from day to day,
+// comes back as the Gregorian date and time. From 1900-03-01 to 2100-02-28 this is the inverse
+// algorithm with its century correction fixed at thirteen days; outside, the computed correction.
+TEST(JulianToDatetime, AgreesWithGregorianCalendarOnEveryDay)
 {
-    const sys_days first = 1900y / March / 1, last = 2100y / February / 28;
+    const sys_days first = year::min() / January / 1, last = year::max() / December / 31;
     for (sys_days day = first; day <= last; day += days{1}) {
         const sys_seconds t = day + seconds{(day - first).count() * 7919 % 86400};
         const sys_seconds back = julian_to_datetime(unix_julian_day(t));
