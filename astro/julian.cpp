@@ -21,7 +21,7 @@ constexpr long long floor_div(long long a, long long b)
 constexpr long long floor_to_integer(double x)
 {
     const auto cut = static_cast<long long>(x);
-    return cut - (cut > x);
+    return cut - (double(cut) > x);
 }
 static_assert(floor_to_integer(2.5) == 2 && floor_to_integer(-2.5) == -3);
 static_assert(floor_to_integer(-3.0) == -3);
@@ -100,9 +100,11 @@ double datetime_to_julian_d(instant dt)
     const year_month_day date = utc_date(dt);
     const hh_mm_ss time{dt - floor<days>(dt)};
     // Negative before noon, so the day's Julian Day Number stands for its noon.
-    const double f = (time.hours().count() - 12) / 24.0 + time.minutes().count() / 1440.0 +
-                     time.seconds().count() / 86400.0 + time.subseconds().count() / 86400000000.0;
-    return julian_day_number(date) + f;
+    const double f = double(time.hours().count() - 12) / 24.0 +
+                     double(time.minutes().count()) / 1440.0 +
+                     double(time.seconds().count()) / 86400.0 +
+                     double(time.subseconds().count()) / 86400000000.0;
+    return double(julian_day_number(date)) + f;
 }
 
 sys_seconds julian_to_datetime(double jd)
@@ -113,7 +115,7 @@ sys_seconds julian_to_datetime(double jd)
     if (!(shifted >= first_day_number && shifted < last_day_number + 1))
         out_of_range("Julian Day " + shortest(jd));
     const long long Z = floor_to_integer(shifted);
-    const double F = shifted - Z;
+    const double F = shifted - double(Z);
 
     // The real quotients of the inverse algorithm, taken exactly in whole numbers: C is the floor
     // of (B - 122.1) / 365.25 = (100 B - 12210) / 36525, E1 of 365.25 C, E of (B - E1) / 30.6001,

@@ -4,15 +4,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# DejaVu Sans draws the window; Liberation Mono stands in for the splash's Courier. The X11
-# libraries build the probe that takes the pictures when there is no display.
-scripts/need-packages cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation2 \
-    libx11-dev libxtst-dev
+# DejaVu Sans draws the window; Liberation Mono stands in for the splash's Courier. Without a
+# display, the virtual X server and the tools that take the pictures.
+packages=(cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation2)
+no_display=""
+[ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || no_display=1
+[ -z "$no_display" ] || packages+=(xvfb xdotool x11-utils imagemagick)
+scripts/need-packages "${packages[@]}"
+scripts/check-build-dir
 
 cmake --preset app >/dev/null
 cmake --build --preset app
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+if [ -n "$no_display" ]; then
     echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): running the program on a virtual X server and saving pictures of it."
     exec tools/pictures.sh build/pictures
 fi

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test twice: in the optimised build, then in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the test that made it.
+# Builds everything and runs every test: in the optimised build, then in a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the test that made it;
+# then the unit and widget tests once more, built with clang++.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Building; the time-zone database the widget tests read and the fonts the pictures are drawn in;
-# the virtual X server, clock pinning and X11 probe of the end-to-end tests; the validators and
-# packaging tools of the package tests.
-scripts/need-packages cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev \
+# Building with both compilers; the time-zone database the widget tests read and the fonts every
+# picture is drawn in; the virtual X server, the window tools and the clock pinning of the
+# end-to-end tests; the validators and packaging tools of the package tests.
+scripts/need-packages cmake ninja-build g++ clang qt6-base-dev libgtest-dev libbenchmark-dev \
     tzdata fonts-dejavu-core fonts-liberation2 \
-    xvfb xauth faketime libx11-dev libxtst-dev \
+    xvfb xdotool x11-utils imagemagick faketime libx11-dev \
     desktop-file-utils appstream dpkg-dev file
+scripts/check-build-dir
 
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
-for preset in release sanitize; do
+for preset in release sanitize clang; do
     cmake --workflow --preset "$preset"
 done

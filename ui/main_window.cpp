@@ -11,9 +11,9 @@
 #include <exception>
 #include <iostream>
 
-MainWindow::MainWindow(Clock clock, QWidget *parent)
+MainWindow::MainWindow(Clock now, QWidget *parent)
     : QMainWindow(parent)
-    , clock(std::move(clock))
+    , clock(std::move(now))
 {
     setWindowTitle("Astronomy Events");
     resize(520, 390);

@@ -19,8 +19,8 @@ class MainWindow : public QMainWindow
 public:
     using Clock = std::function<astro::instant()>;
 
-    // clock gives the present moment at each press.
-    explicit MainWindow(Clock clock = astro::utc_now, QWidget *parent = nullptr);
+    // now gives the present moment at each press.
+    explicit MainWindow(Clock now = astro::utc_now, QWidget *parent = nullptr);
 
 public slots:
     void show_full_moon();

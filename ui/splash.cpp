@@ -117,7 +117,7 @@ void show_splash(QSplashScreen &splash)
 {
     splash.show();
     const QStringList messages{"Starting...", "Initializing...", "Loading...", "Almost Ready!"};
-    const int step = 5400 / messages.size();
+    const int step = int(5400 / messages.size());
     for (int i = 0; i < messages.size(); ++i)
         QTimer::singleShot(i * step, Qt::PreciseTimer, &splash,
                            [&splash, message = messages[i]] { _show_message(splash, message); });

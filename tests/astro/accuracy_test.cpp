@@ -65,7 +65,8 @@ TEST_P(TrueSky, MeanPredictionIsTheSameEventWithinMeasuredBound)
     double worst = 0;
     sys_seconds worst_at{};
     for (const sys_seconds event : events) {
-        const double hours = std::abs((kind->next(event - kind->lead) - event) / 1.0h);
+        const duration<double, std::ratio<3600>> off = kind->next(event - kind->lead) - event;
+        const double hours = std::abs(off.count());
         if (hours > worst) {
             worst = hours;
             worst_at = event;
@@ -83,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(From1901To2099, TrueSky,
                                          Expected{"june_solstice", 199, 0.31, "0.305 h"},
                                          Expected{"september_equinox", 199, 0.31, "0.271 h"},
                                          Expected{"december_solstice", 199, 0.31, "0.241 h"}),
-                         [](const testing::TestParamInfo<Expected> &info) {
-                             return std::string(info.param.kind);
+                         [](const testing::TestParamInfo<Expected> &param_info) {
+                             return std::string(param_info.param.kind);
                          });
 
 } // namespace

@@ -20,7 +20,7 @@ constexpr double second = 1.0 / 86400;
 // Julian Day of a UTC instant computed without the library: JD 2440587.5 is 1970-01-01 00:00 UTC.
 double unix_julian_day(sys_seconds t)
 {
-    return 2440587.5 + t.time_since_epoch().count() * second;
+    return 2440587.5 + double(t.time_since_epoch().count()) * second;
 }
 
 TEST(DatetimeToJulianDay, MatchesPublishedAnchors)

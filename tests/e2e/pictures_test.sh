@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # tools/pictures.sh, run on this build with the clock of docs/, gives docs/'s pictures again.
-# pictures_test.sh SOURCE_DIR, with PROGRAM and X11_PROBE set.
+# pictures_test.sh SOURCE_DIR, with PROGRAM set.
 set -euo pipefail
 source=$1
 scratch=$(mktemp -d)

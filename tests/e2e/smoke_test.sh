@@ -3,19 +3,22 @@
 # 5.4 s after launch, dark and titled, the splash gone once it is up, nothing on standard output,
 # and exit status 0 once the window is closed.
 #
-# smoke_test.sh PROGRAM X11_PROBE [PICTURE SPLASH_SIZE]
+# smoke_test.sh PROGRAM X11_CLOSE [PICTURE SPLASH_SIZE]
 # With PICTURE, a copy of the program runs with PICTURE beside it as splash.png, and the splash
-# must be SPLASH_SIZE ("800 400"); without, the generated 800 by 600 splash. Run under xvfb-run.
+# must be SPLASH_SIZE ("800 400", in the screen's pixels); without, the generated picture of
+# 800 by 600, or SPLASH_SIZE when given. Run on an X server (tools/with-xvfb).
 set -euo pipefail
 program=$1
-probe=$2
+export X11_CLOSE=$2
 splash_size=${4:-800 600}
 title="Astronomy Events"
+source "$(dirname "$0")/../../tools/x11.sh"
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+pid=""
+trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-if [ $# -ge 3 ]; then
+if [ -n "${3:-}" ]; then
     cp "$program" "$scratch/"
     cp "$3" "$scratch/splash.png"
     program="$scratch/$(basename "$program")"
@@ -25,22 +28,24 @@ launched=$(date +%s%3N)
 "$program" >"$scratch/stdout" &
 pid=$!
 
-"$probe" wait --splash 5000 >/dev/null
-size=$("$probe" size --splash)
+splash=$(x11_wait 5000 x11_splash) || fail "no splash within 5 s"
+size=$(x11_size "$splash")
 [ "$size" = "$splash_size" ] || fail "the splash is $size, not $splash_size"
 
-seen=$("$probe" wait --title "$title" 15000)
+window=$(x11_wait 15000 x11_title "$title") || fail "no window titled \"$title\" within 15 s"
+seen=$(date +%s%3N)
 echo "main window on screen $((seen - launched)) ms after launch"
 [ $((seen - launched)) -ge 5400 ] || fail "the window came before 5400 ms"
-"$probe" gone --splash 3000 || fail "the splash stayed after the main window came up"
+x11_gone "$splash" 3000 || fail "the splash stayed after the main window came up"
 
 # The dark theme's window colour, just inside the window's edge.
-pixel=$("$probe" pixel --title "$title" 3 3)
+pixel=$(x11_pixel "$window" 3 3)
 [ "$pixel" = "18 18 18" ] || fail "window background is $pixel, not 18 18 18"
 
-"$probe" close --title "$title"
+"$X11_CLOSE" "$window"
 status=0
 wait "$pid" || status=$?
+pid=""
 [ "$status" -eq 0 ] || fail "the program exited with status $status"
 [ ! -s "$scratch/stdout" ] || fail "standard output: $(cat "$scratch/stdout")"
 echo "closed cleanly"

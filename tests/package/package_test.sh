@@ -3,10 +3,11 @@
 # platform plugins), it names a maintainer, it installs into a scratch root with the program, its
 # desktop entry, its AppStream metainfo and its icon in the standard places, and the program starts
 # from its desktop entry and shows its window.
-# package_test.sh BUILD_DIR X11_PROBE; run under xvfb-run.
+# package_test.sh BUILD_DIR X11_CLOSE; run on an X server.
 set -euo pipefail
 build=$1
-probe=$2
+x11_close=$2
+source "$(dirname "$0")/../../tools/x11.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -29,8 +30,9 @@ maintainer=$(dpkg-deb --field "$deb" Maintainer)
 root=$scratch/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
-# The scratch root has no other packages, so dependencies cannot be met there.
-dpkg --root="$root" --log="$scratch/dpkg.log" --force-depends --force-not-root -i "$deb" >/dev/null
+# The scratch root has no other packages, so dependencies cannot be met there. dpkg wants
+# ldconfig and start-stop-daemon on PATH, and an ordinary user's PATH lacks the sbin folders.
+PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" dpkg --root="$root" --log="$scratch/dpkg.log" --force-depends --force-not-root -i "$deb" >/dev/null
 status=$(dpkg --root="$root" --status vespergild | sed -n 's/^Status: //p')
 [ "$status" = "install ok installed" ] || fail "dpkg status is \"$status\""
 
@@ -47,7 +49,7 @@ echo "installs the program, its desktop entry, metainfo and icon"
 exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/org.tarnwold.Vespergild.desktop")
 PATH="$root/usr/bin:$PATH" $exec_line &
 pid=$!
-"$probe" wait --title "Astronomy Events" 15000 >/dev/null
-"$probe" close --title "Astronomy Events"
+window=$(x11_wait 15000 x11_title "Astronomy Events") || fail "no main window within 15 s"
+"$x11_close" "$window"
 wait "$pid" || fail "the program from the package exited with status $?"
 echo "starts from its desktop entry"

@@ -12,9 +12,9 @@
 class CapturedOutput
 {
 public:
-    explicit CapturedOutput(std::FILE *stream)
-        : stream(stream)
-        , fd(fileno(stream))
+    explicit CapturedOutput(std::FILE *captured)
+        : stream(captured)
+        , fd(fileno(captured))
     {
         file.open();
         flush();

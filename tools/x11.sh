@@ -1,0 +1,71 @@
+# Finds and works a program's windows on an X server from outside, as a user would, with Debian's
+# xdotool, xwininfo, xprop and ImageMagick's import. Source it; DISPLAY names the server.
+#
+# Windows appear and vanish at any moment: a look that fails because a window has just gone counts
+# as "not there this time", never as an error, and the waits look again.
+
+# x11_title TITLE: a visible window titled TITLE, if there is one now.
+x11_title() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+}
+
+# x11_splash: a visible splash window, if there is one now.
+x11_splash() {
+    local window
+    for window in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+        xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null |
+            grep -q '_NET_WM_WINDOW_TYPE_SPLASH' && { echo "$window"; return; }
+    done
+    return 0
+}
+
+# x11_wait TIMEOUT_MS FIND [ARG...]: waits until FIND prints a window and prints it; fails after
+# TIMEOUT_MS.
+x11_wait() {
+    local deadline=$(($(date +%s%3N) + $1)) window
+    shift
+    until window=$("$@") && [ -n "$window" ]; do
+        [ "$(date +%s%3N)" -lt "$deadline" ] || return 1
+        sleep 0.005
+    done
+    echo "$window"
+}
+
+# x11_viewable WINDOW: whether WINDOW is still on screen.
+x11_viewable() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# x11_gone WINDOW TIMEOUT_MS: waits until WINDOW is off screen or destroyed; fails after TIMEOUT_MS.
+x11_gone() {
+    local deadline=$(($(date +%s%3N) + $2))
+    while x11_viewable "$1"; do
+        [ "$(date +%s%3N)" -lt "$deadline" ] || return 1
+        sleep 0.005
+    done
+}
+
+# x11_size WINDOW: its width and height, "800 600".
+x11_size() {
+    xwininfo -id "$1" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w, h }'
+}
+
+# x11_pixel WINDOW X Y: the red, green and blue of one pixel of WINDOW, "18 18 18".
+x11_pixel() {
+    import -window "$1" -crop "1x1+$2+$3" -depth 8 txt:- |
+        sed -n 's/^0,0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
+}
+
+# x11_grab WINDOW FILE.png: saves what WINDOW shows, with no time stamp in the file, so the same
+# pixels give the same bytes.
+x11_grab() {
+    import -window "$1" -define png:exclude-chunks=date,time "$2"
+}
+
+# x11_keys WINDOW KEY...: gives WINDOW the keyboard and types the keys (X key names: space, Tab,
+# Return, shift+Tab ...), as from a real keyboard.
+x11_keys() {
+    local window=$1
+    shift
+    xdotool windowfocus --sync "$window" key --delay 50 "$@"
+}
