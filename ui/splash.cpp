@@ -13,6 +13,26 @@
 
 namespace {
 
+// Closed once, on the main window, and never shown again: it then lets go of its picture and of
+// its native window, whose backing store is another copy of the picture, shared with the window
+// system.
+class Splash : public QSplashScreen
+{
+public:
+    using QSplashScreen::QSplashScreen;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        QSplashScreen::closeEvent(event);
+        // The window is hidden only after this returns.
+        QTimer::singleShot(0, this, [this] {
+            setPixmap(QPixmap());
+            destroy();
+        });
+    }
+};
+
 const QColor background(20, 20, 20);
 
 QPixmap plain_picture()
@@ -104,7 +124,7 @@ std::unique_ptr<QSplashScreen> create_splash(const std::function<QString()> &dir
         const QFileInfo entry(QDir(directory()).filePath("splash.png"));
         const bool present = entry.exists() || entry.isSymLink();
         const QPixmap picture = present ? picture_from(entry) : generated_picture();
-        return std::make_unique<QSplashScreen>(picture, Qt::WindowStaysOnTopHint);
+        return std::make_unique<Splash>(picture, Qt::WindowStaysOnTopHint);
     } catch (const std::exception &error) {
         std::cout << "Splash error: " << error.what() << std::endl;
     } catch (...) {

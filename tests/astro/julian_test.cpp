@@ -185,4 +185,50 @@ TEST(DatetimeToJulianDay, RejectsInstantsBeyondTheCalendarYears)
             << t.time_since_epoch().count() << " us";
 }
 
+// Seconds since 1970 from Python's datetime and the days-from-civil formula, not from this library.
+TEST(ClockReading, GivesItsInstantOverTheWholeCalendarRange)
+{
+    struct Case
+    {
+        const char *name;
+        std::time_t seconds;
+        long nanoseconds;
+        const char *instant;
+    } cases[] = {
+        {"epoch", 0, 0, "1970-01-01 00:00:00"},
+        {"sub-microsecond cut off", 0, 1999, "1970-01-01 00:00:00.000001"},
+        {"a second past the nanosecond clock's wrap", 9223372037, 0, "2262-04-11 23:47:17"},
+        {"a second before its wrap backwards", -9223372037, 0, "1677-09-21 00:12:43"},
+        {"2300", 10413792000, 500000000, "2300-01-01 00:00:00.500000"},
+        {"9999", 253402300799, 999999999, "9999-12-31 23:59:59.999999"},
+        {"first second covered", -1096193779200, 0, "-32767-01-01 00:00:00"},
+        {"last second covered", 971890963199, 0, "32767-12-31 23:59:59"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(iso(astro::_instant_from_clock({c.seconds, c.nanoseconds})), c.instant)
+            << c.name;
+}
+
+TEST(ClockReading, BeyondTheCalendarYearsFailsWithTheReadingNamed)
+{
+    for (const std::time_t seconds : {std::time_t{971890963200}, std::time_t{-1096193779201},
+                                      std::numeric_limits<std::time_t>::max(),
+                                      std::numeric_limits<std::time_t>::min()}) {
+        try {
+            astro::_instant_from_clock({seconds, 0});
+            ADD_FAILURE() << seconds << " s was accepted";
+        } catch (const std::domain_error &error) {
+            EXPECT_NE(std::string(error.what()).find(std::to_string(seconds) + " seconds"),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+}
+
+TEST(ClockReading, TodayMatchesTheStandardClock)
+{
+    const auto standard = floor<microseconds>(system_clock::now());
+    EXPECT_LT(abs(astro::utc_now() - standard), seconds{1});
+}
+
 } // namespace

@@ -44,6 +44,10 @@ private slots:
                      qPrintable(QString("message %1 at %2 ms").arg(i).arg(shown[i].at)));
         }
         QTRY_VERIFY(!app.splash()->isVisible());
+        // Closed for good: the picture and the native window with its backing store are given
+        // back, while the splash object itself stays.
+        QTRY_VERIFY(app.splash()->pixmap().isNull());
+        QVERIFY(!app.splash()->windowHandle());
     }
 
     void closing_the_window_ends_the_event_loop_with_status_0()

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Start-up time and idle memory of the program against the least Qt Widgets program
+# (bench/least_window.cpp), side by side on one virtual X server:
+#
+#   bench/startup.sh [RUNS] [BUILD_DIR]     (defaults: 7 runs, build/release)
+#
+# First window: from launch to the first window on screen (the splash, for the program).
+# Idle memory: resident set size once the program is idle with its main window up and the splash
+# closed; for the least program, once its window is up. Prints the medians and their ratios.
+# Build first (the README's test command).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-7}
+build=$(realpath "${2:-build/release}")
+if [ -z "${STARTUP_ON_XVFB:-}" ]; then
+    STARTUP_ON_XVFB=1 exec tools/with-xvfb 1280x1024 "$0" "$runs" "$build"
+fi
+source tools/x11.sh
+export FONTCONFIG_FILE=$PWD/tests/fonts.conf
+program=$build/app/vespergild
+least=$build/bench/least_window
+
+now_ms() { date +%s%3N; }
+any_window() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1; }
+rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# measure PROGRAM IDLE_WAIT...: prints "first_window_ms idle_rss_kib" for one run.
+measure() {
+    local binary=$1 pid launched shown
+    shift
+    launched=$(now_ms)
+    "$binary" 2>/dev/null &
+    pid=$!
+    x11_wait 10000 any_window "$pid" >/dev/null
+    shown=$(now_ms)
+    "$@" "$pid"
+    sleep 1 # let it settle: deferred deletes, the last paint
+    echo "$((shown - launched)) $(rss_kib "$pid")"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+}
+up_at_once() { :; }
+main_window_up() {
+    local splash
+    splash=$(x11_splash)
+    x11_wait 10000 x11_title "Astronomy Events" >/dev/null
+    [ -z "$splash" ] || x11_gone "$splash" 3000
+}
+
+: >/tmp/startup.least
+: >/tmp/startup.program
+for ((run = 1; run <= runs; run++)); do
+    measure "$least" up_at_once >>/tmp/startup.least
+    measure "$program" main_window_up >>/tmp/startup.program
+done
+read -r least_ms least_kib < <(paste <(cut -d' ' -f1 /tmp/startup.least | median) <(cut -d' ' -f2 /tmp/startup.least | median))
+read -r program_ms program_kib < <(paste <(cut -d' ' -f1 /tmp/startup.program | median) <(cut -d' ' -f2 /tmp/startup.program | median))
+echo "medians of $runs runs:"
+echo "  first window: program $program_ms ms, least window $least_ms ms, ratio $(echo "scale=2; $program_ms / $least_ms" | bc)"
+echo "  idle RSS:     program $((program_kib / 1024)) MiB, least window $((least_kib / 1024)) MiB, ratio $(echo "scale=2; $program_kib / $least_kib" | bc)"
