@@ -1,14 +1,21 @@
 # The Debian package: cpack -G DEB in a build folder.
-set(PACKAGE_CONTACT "Vespergild maintainers <maintainers@users.noreply.c-seed-eebc2550.example>"
-    CACHE STRING "Maintainer of the Debian package, as \"Name <address>\"")
 
 set(CPACK_PACKAGE_NAME vespergild)
 set(CPACK_PACKAGE_VENDOR Tarnwold)
 set(CPACK_PACKAGE_CONTACT "${PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "when the next full moon, new moon, equinox and solstice occur")
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "A desktop program with one button for each event. The times are mean predictions, shown to "
-    "the minute in local time or UTC; they can be off from the true events by hours.")
+# The long description, in lines under 80 columns; CPack puts the summary above it.
+string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "A desktop program with one button for each of the next full moon, new moon,"
+    "June and December solstice, and March and September equinox. It shows the"
+    "date and time of the event to the minute, in the local time zone (summer time"
+    "included) or in UTC."
+    ""
+    "The times are mean events: lunar phases in mean synodic months from a"
+    "reference new moon, equinoxes and solstices from the mean polynomials in the"
+    "year, with no correction terms. They can be off from the true events by up to"
+    "about 14 hours for new and full moons and about 18 minutes for equinoxes and"
+    "solstices.")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_GENERATOR DEB)

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 scripts/need-packages cmake ninja-build g++ clang qt6-base-dev libgtest-dev libbenchmark-dev \
     tzdata fonts-dejavu-core fonts-liberation2 \
     xvfb xdotool x11-utils imagemagick faketime libx11-dev \
-    desktop-file-utils appstream dpkg-dev file
+    desktop-file-utils appstream dpkg-dev file lintian
 scripts/check-build-dir
 
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"

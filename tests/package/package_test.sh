@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Debian package of a build: its dependencies come from the binary (plus the toolkit's
-# platform plugins), it names a maintainer, it installs into a scratch root with the program, its
+# The Debian package of a build: Debian's checker lintian finds no error and no warning in it, its
+# program is hardened as Debian's own are, its dependencies come from the binary (plus the
+# toolkit's platform plugins), it names a maintainer, it installs into a scratch root with the program, its
 # desktop entry, its AppStream metainfo and its icon in the standard places, and the program starts
 # from its desktop entry and shows its window.
 # package_test.sh BUILD_DIR X11_CLOSE; run on an X server.
@@ -17,6 +18,27 @@ fail() { echo "FAIL: $*"; exit 1; }
 deb=$(echo "$scratch"/package/*.deb)
 [ -f "$deb" ] || fail "no .deb in $scratch/package"
 echo "built $(basename "$deb")"
+
+lintian --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 || true
+if grep -E '^[EW]: ' "$scratch/lintian.log"; then
+    fail "lintian reports the errors and warnings above"
+fi
+echo "lintian: no error, no warning"
+
+dpkg-deb -x "$deb" "$scratch/files"
+program=$scratch/files/usr/bin/vespergild
+# Read whole before searching: grep -q leaving early would break readelf's pipe.
+dynamic=$(readelf -W -d "$program")
+segments=$(readelf -W -l "$program")
+symbols=$(readelf -W --dyn-syms "$program")
+sections=$(readelf -W -S "$program")
+grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "the program is not position-independent"
+grep -q 'GNU_RELRO' <<<"$segments" || fail "the program has no read-only relocations"
+grep -q 'BIND_NOW' <<<"$dynamic" || fail "the program does not bind all symbols at start-up"
+grep -q '__stack_chk_fail' <<<"$symbols" || fail "the program has no stack protector"
+! grep -E 'RUNPATH|RPATH' <<<"$dynamic" || fail "the program carries a library search path"
+! grep -q '\.comment' <<<"$sections" || fail "the program keeps its .comment section"
+echo "the program is PIE, RELRO, BIND_NOW, stack-protected, without RUNPATH or .comment"
 
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
@@ -37,13 +59,15 @@ status=$(dpkg --root="$root" --status vespergild | sed -n 's/^Status: //p')
 [ "$status" = "install ok installed" ] || fail "dpkg status is \"$status\""
 
 for file in usr/bin/vespergild \
+    usr/share/doc/vespergild/copyright usr/share/doc/vespergild/changelog.gz \
+    usr/share/man/man1/vespergild.1.gz \
     usr/share/applications/org.tarnwold.Vespergild.desktop \
     usr/share/metainfo/org.tarnwold.Vespergild.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/org.tarnwold.Vespergild.svg; do
     [ -f "$root/$file" ] || fail "the package does not install /$file"
 done
 [ -x "$root/usr/bin/vespergild" ] || fail "/usr/bin/vespergild is not executable"
-echo "installs the program, its desktop entry, metainfo and icon"
+echo "installs the program, its licence, changelog, manual page, desktop entry, metainfo and icon"
 
 # Started as a menu would: the desktop entry's Exec line, with the scratch root's programs first.
 exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/org.tarnwold.Vespergild.desktop")
