@@ -25,7 +25,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # later, by name, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
-# The splash asks for Courier, which this font stands in for.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation2)
+# The splash asks for Courier, which this font stands in for; the toolkit's Wayland platform lets
+# the program run natively in a Wayland session instead of through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-wayland")
 
 include(CPack)

@@ -54,8 +54,9 @@ x11_grab "$splash" "$out/splash.png"
 
 window=$(x11_wait 10000 x11_title "$title") || { echo "no main window within 10 s" >&2; exit 1; }
 x11_gone "$splash" 3000
-# The keyboard starts on the check box: tick it, go on to "Next Full Moon" and press it.
-x11_keys "$window" space Tab space
+# The keyboard starts on "Next Full Moon": back to the check box to tick it, then forward again to
+# press the button with Return.
+x11_keys "$window" shift+Tab space Tab Return
 sleep 1
 x11_grab "$window" "$out/main-window.png"
 

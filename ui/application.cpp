@@ -2,13 +2,24 @@
 
 #include "main_window.h"
 #include "splash.h"
+#include "termination.h"
 
+#include <QIcon>
 #include <QSplashScreen>
 #include <QTimer>
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
-{}
+{
+    // The desktop entry's id is the app id on Wayland, by which docks and task switchers find the
+    // window's name and icon; on X11 the window carries the same icon itself.
+    setDesktopFileName("org.tarnwold.Vespergild");
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128})
+        icon.addFile(QString(":/icons/org.tarnwold.Vespergild-%1.png").arg(size));
+    setWindowIcon(icon);
+    quit_on_termination(*this);
+}
 
 // Out of line, where MainWindow is complete. Members go before the base, so the window is deleted
 // while the toolkit still runs.

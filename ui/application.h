@@ -8,7 +8,9 @@ class MainWindow;
 class QSplashScreen;
 
 // The program's application object. It makes the one main window at the delayed start and keeps
-// it until the process ends; it keeps the splash screen, when there is one, for the whole run.
+// it until the process ends; it keeps the splash screen, when there is one, for the whole run. It
+// gives the windows their icon and the desktop entry's id, and ends the event loop cleanly on
+// SIGTERM or SIGINT.
 class Application : public QApplication
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "dark_palette.h"
 
+#include "check_box_style.h"
+
 #include <QApplication>
 #include <QPalette>
 
@@ -20,5 +22,5 @@ void apply_dark_palette(QApplication &app)
     palette.setColor(QPalette::Highlight, QColor(66, 133, 244));
     palette.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
     app.setPalette(palette);
-    app.setStyle("Fusion");
+    app.setStyle(new CheckBoxStyle); // Fusion, found by name, with a visible check box
 }

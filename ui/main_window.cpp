@@ -39,27 +39,37 @@ MainWindow::MainWindow(Clock now, QWidget *parent)
     use_utc_checkbox->setObjectName("use_utc_checkbox");
     layout->addWidget(use_utc_checkbox);
 
+    // The descriptions name the astronomical event: the seasons in the texts are the northern
+    // hemisphere's.
     const struct
     {
         const char *text;
+        const char *event;
         void (MainWindow::*handler)();
     } buttons[] = {
-        {"Next Full Moon", &MainWindow::show_full_moon},
-        {"Next New Moon", &MainWindow::show_new_moon},
-        {"Next Summer Solstice", &MainWindow::show_summer_solstice},
-        {"Next Autumnal Equinox", &MainWindow::show_autumnal_equinox},
-        {"Next Winter Solstice", &MainWindow::show_winter_solstice},
-        {"Next Spring Equinox", &MainWindow::show_spring_equinox},
+        {"Next Full Moon", "Full moon", &MainWindow::show_full_moon},
+        {"Next New Moon", "New moon", &MainWindow::show_new_moon},
+        {"Next Summer Solstice", "June solstice", &MainWindow::show_summer_solstice},
+        {"Next Autumnal Equinox", "September equinox", &MainWindow::show_autumnal_equinox},
+        {"Next Winter Solstice", "December solstice", &MainWindow::show_winter_solstice},
+        {"Next Spring Equinox", "March equinox", &MainWindow::show_spring_equinox},
     };
-    for (const auto &[text, handler] : buttons) {
+    for (const auto &[text, event, handler] : buttons) {
         auto *button = new QPushButton(text);
         button->setCursor(Qt::PointingHandCursor);
         button->setMinimumHeight(36);
+        button->setAccessibleDescription(event);
+        // Return and Enter press the button that has the focus, as Space does.
+        button->setAutoDefault(true);
         connect(button, &QPushButton::clicked, this, handler);
         layout->addWidget(button);
     }
 
     setCentralWidget(central);
+    // The keyboard starts on the first button, and the focus is drawn from the start rather than
+    // only after the first Tab.
+    central->findChild<QPushButton *>()->setFocus();
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void MainWindow::show_full_moon()

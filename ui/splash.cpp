@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
@@ -35,17 +36,26 @@ protected:
 
 const QColor background(20, 20, 20);
 
+// Sizes, positions and fonts are in device-independent pixels; a picture is drawn with all the
+// device pixels that the screens give them (two for one at a scale of 2), so it stays sharp.
+QSize in_device_pixels(QSize size)
+{
+    return (QSizeF(size) * qApp->devicePixelRatio()).toSize();
+}
+
 QPixmap plain_picture()
 {
-    QPixmap picture(800, 600);
+    QPixmap picture(in_device_pixels({800, 600}));
+    picture.setDevicePixelRatio(qApp->devicePixelRatio());
     picture.fill(background);
     return picture;
 }
 
-// The full width of picture from row top to row bottom, both included.
+// The full width of picture from row top to row bottom, both included, in device-independent
+// pixels.
 QRect band(const QPixmap &picture, int top, int bottom)
 {
-    QRect rect = picture.rect();
+    QRect rect({}, picture.deviceIndependentSize().toSize());
     rect.setTop(top);
     rect.setBottom(bottom);
     return rect;
@@ -80,12 +90,19 @@ void draw_footer(QPainter &painter, const QPixmap &picture, int top, int bottom)
 QPixmap picture_from(const QFileInfo &entry)
 {
     QPixmap picture = read_picture(entry);
-    if (picture.isNull())
+    if (picture.isNull()) {
         picture = plain_picture();
-    if (picture.size() != QSize(800, 600))
-        picture = picture.scaled(800, 600, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    } else {
+        // The largest size that fits 800 by 600; a picture keeps its pixels up to the screens'
+        // density.
+        const QSize fit = picture.size().scaled(800, 600, Qt::KeepAspectRatio).expandedTo({1, 1});
+        if (picture.size() != in_device_pixels(fit))
+            picture = picture.scaled(in_device_pixels(fit), Qt::IgnoreAspectRatio,
+                                     Qt::SmoothTransformation);
+        picture.setDevicePixelRatio(qApp->devicePixelRatio());
+    }
 
-    const int height = picture.height();
+    const int height = int(picture.deviceIndependentSize().height());
     QPainter painter(&picture);
     draw_title(painter, picture);
     draw_footer(painter, picture, height - 100, height - 50);
@@ -96,7 +113,7 @@ QPixmap picture_from(const QFileInfo &entry)
 QPixmap generated_picture()
 {
     QPixmap picture = plain_picture();
-    const int height = picture.height();
+    const int height = int(picture.deviceIndependentSize().height());
     QPainter painter(&picture);
     draw_title(painter, picture);
 

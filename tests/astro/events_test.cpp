@@ -138,7 +138,8 @@ TEST(Predictions, ReadTheClockWhenNowIsNotGiven)
     }
 }
 
-// A clock past 2262 is where the standard clock's nanoseconds wrap; the answer must still be 2300's.
+// A clock past 2262 is where the standard clock's nanoseconds wrap; the answer must still be
+// 2300's.
 TEST(Predictions, FromAClockIn2300)
 {
     const instant now = astro::_instant_from_clock({10413792000, 0}); // 2300-01-01 00:00:00

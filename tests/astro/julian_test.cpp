@@ -205,15 +205,14 @@ TEST(ClockReading, GivesItsInstantOverTheWholeCalendarRange)
         {"last second covered", 971890963199, 0, "32767-12-31 23:59:59"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(iso(astro::_instant_from_clock({c.seconds, c.nanoseconds})), c.instant)
-            << c.name;
+        EXPECT_EQ(iso(astro::_instant_from_clock({c.seconds, c.nanoseconds})), c.instant) << c.name;
 }
 
 TEST(ClockReading, BeyondTheCalendarYearsFailsWithTheReadingNamed)
 {
-    for (const std::time_t seconds : {std::time_t{971890963200}, std::time_t{-1096193779201},
-                                      std::numeric_limits<std::time_t>::max(),
-                                      std::numeric_limits<std::time_t>::min()}) {
+    for (const std::time_t seconds :
+         {std::time_t{971890963200}, std::time_t{-1096193779201},
+          std::numeric_limits<std::time_t>::max(), std::numeric_limits<std::time_t>::min()}) {
         try {
             astro::_instant_from_clock({seconds, 0});
             ADD_FAILURE() << seconds << " s was accepted";

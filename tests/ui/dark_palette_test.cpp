@@ -2,8 +2,34 @@
 #include "main_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
+double luminance(const QColor &colour)
+{
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
 
 class DarkPaletteTest : public QObject
 {
@@ -47,7 +73,46 @@ private slots:
             QCOMPARE(palette.color(group, role), colour);
     }
 
-    void style_is_fusion() { QCOMPARE(QApplication::style()->name(), "fusion"); }
+    void style_is_fusion()
+    {
+        const auto *style = qobject_cast<QProxyStyle *>(QApplication::style());
+        QVERIFY(style);
+        QCOMPARE(style->baseStyle()->name(), "fusion");
+    }
+
+    // WCAG's contrast of the check box's indicator, at its outline, against the window, ticked and
+    // not: at least 3:1 all round, the least that a control's parts need.
+    void check_box_indicator_stands_out_data()
+    {
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("unticked") << false;
+        QTest::newRow("ticked") << true;
+    }
+
+    void check_box_indicator_stands_out()
+    {
+        QFETCH(bool, ticked);
+        QWidget window;
+        QCheckBox box("Show times in UTC", &window);
+        box.setChecked(ticked);
+        window.resize(200, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QImage picture = box.grab().toImage();
+        QStyleOptionButton option;
+        option.initFrom(&box);
+        const QRect indicator =
+            box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
+        const QColor ground = window.palette().color(QPalette::Window);
+        double worst = 21;
+        for (int x = indicator.left(); x <= indicator.right(); ++x)
+            for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+                if (x == indicator.left() || x == indicator.right() || y == indicator.top() ||
+                    y == indicator.bottom())
+                    worst = std::min(worst, contrast(picture.pixelColor(x, y), ground));
+        QVERIFY2(worst >= 3, qPrintable(QString("outline contrast %1:1").arg(worst)));
+    }
 
     void first_window_is_drawn_dark()
     {
@@ -55,7 +120,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.palette().color(QPalette::Window), QColor(18, 18, 18));
-        QCOMPARE(window.style()->name(), "fusion");
+        QCOMPARE(window.style(), QApplication::style());
         const QImage picture = window.grab().toImage();
         QCOMPARE(picture.pixelColor(2, 2), QColor(18, 18, 18));
     }

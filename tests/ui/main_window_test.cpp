@@ -2,12 +2,14 @@
 #include "instants.h"
 #include "main_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <ctime>
 
 class MainWindowTest : public QObject
@@ -21,12 +23,35 @@ class MainWindowTest : public QObject
     QLabel *result() { return window.findChild<QLabel *>("result"); }
     QCheckBox *use_utc() { return window.findChild<QCheckBox *>("use_utc_checkbox"); }
 
+    QPushButton *button(const QString &text)
+    {
+        for (QPushButton *candidate : window.findChildren<QPushButton *>())
+            if (candidate->text() == text)
+                return candidate;
+        return nullptr;
+    }
+
     void press(const QString &text)
     {
-        for (QPushButton *button : window.findChildren<QPushButton *>())
-            if (button->text() == text)
-                return QTest::mouseClick(button, Qt::LeftButton);
-        QFAIL(qPrintable("no button " + text));
+        QPushButton *target = button(text);
+        QVERIFY2(target, qPrintable("no button " + text));
+        QTest::mouseClick(target, Qt::LeftButton);
+    }
+
+    // The text of each control that the focus visits from the check box on, key after key.
+    QStringList focus_path(Qt::Key key)
+    {
+        use_utc()->setFocus();
+        QStringList path;
+        for (int i = 0; i < 8; ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            if (auto *box = qobject_cast<QCheckBox *>(focus))
+                path << box->text();
+            else if (auto *push = qobject_cast<QPushButton *>(focus))
+                path << push->text();
+            QTest::keyClick(focus, key);
+        }
+        return path;
     }
 
 private slots:
@@ -35,7 +60,21 @@ private slots:
         qputenv("TZ", "Europe/Berlin");
         tzset();
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+
+    // Before any click: the keyboard starts on the first button, and its focus is drawn, so the
+    // first Space or Return is no surprise.
+    void keyboard_starts_on_next_full_moon_with_focus_drawn()
+    {
+        QCOMPARE(QApplication::focusWidget(), button("Next Full Moon"));
+        const QImage focused = button("Next Full Moon")->grab().toImage();
+        const QImage plain = button("Next New Moon")->grab().toImage();
+        QCOMPARE(focused.size(), plain.size());
+        const int middle = plain.height() / 2;
+        QVERIFY2(focused.pixel(0, middle) != plain.pixel(0, middle) ||
+                     focused.pixel(1, middle) != plain.pixel(1, middle),
+                 "the focused button's edge looks like any other's");
     }
 
     void init()
@@ -94,6 +133,35 @@ private slots:
         use_utc()->setChecked(utc);
         press(button);
         QCOMPARE(result()->text(), text);
+    }
+
+    void key_presses_the_focused_button_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("Return") << Qt::Key_Return;
+        QTest::newRow("Enter") << Qt::Key_Enter;
+        QTest::newRow("Space") << Qt::Key_Space;
+    }
+
+    void key_presses_the_focused_button()
+    {
+        QFETCH(Qt::Key, key);
+        use_utc()->setChecked(true);
+        button("Next New Moon")->setFocus();
+        QTest::keyClick(button("Next New Moon"), key);
+        QCOMPARE(result()->text(), "Next New Moon: 2000-01-06 14:20 UTC");
+    }
+
+    void tab_visits_every_control_in_visible_order()
+    {
+        const QStringList order{"Show times in UTC",     "Next Full Moon",
+                                "Next New Moon",         "Next Summer Solstice",
+                                "Next Autumnal Equinox", "Next Winter Solstice",
+                                "Next Spring Equinox",   "Show times in UTC"};
+        QCOMPARE(focus_path(Qt::Key_Tab), order);
+        QStringList backwards = order;
+        std::reverse(backwards.begin(), backwards.end());
+        QCOMPARE(focus_path(Qt::Key_Backtab), backwards);
     }
 
     void check_box_counts_from_the_next_press()

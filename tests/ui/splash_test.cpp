@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSplashScreen>
@@ -109,9 +110,17 @@ bool has_white(const QImage &picture, const QRect &area)
     return false;
 }
 
+// An area given in device-independent pixels, in the picture's own pixels.
+QRect in_pixels(const QImage &picture, const QRect &area)
+{
+    const qreal k = picture.devicePixelRatio();
+    return QRectF(area.x() * k, area.y() * k, area.width() * k, area.height() * k).toAlignedRect();
+}
+
 QRect rows(const QImage &picture, int top, int bottom)
 {
-    return QRect(0, top, picture.width(), bottom - top + 1);
+    const int width = int(picture.deviceIndependentSize().width());
+    return in_pixels(picture, QRect(0, top, width, bottom - top + 1));
 }
 
 long peak_memory_kib()
@@ -128,6 +137,12 @@ class SplashTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The run at a scale of 2 really draws at 2.
+    void screen_density_is_the_one_asked_for()
+    {
+        QCOMPARE(qApp->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
+    }
+
     void composes_picture_data()
     {
         QTest::addColumn<QString>("fixture");
@@ -177,9 +192,13 @@ private slots:
         QVERIFY(splash);
         QVERIFY(splash->windowFlags() & Qt::WindowStaysOnTopHint);
 
+        // Drawn with every device pixel the screen has for it: 1600 by 1200 for 800 by 600 at a
+        // scale of 2.
         const QImage picture = splash->pixmap().toImage();
-        QCOMPARE(picture.size(), size);
-        const int h = picture.height();
+        QCOMPARE(picture.devicePixelRatio(), qApp->devicePixelRatio());
+        QCOMPARE(picture.deviceIndependentSize(), QSizeF(size));
+        QCOMPARE(picture.size(), (QSizeF(size) * qApp->devicePixelRatio()).toSize());
+        const int h = size.height();
         QVERIFY2(has_white(picture, rows(picture, 40, 100)), "no title");
         QVERIFY2(!has_white(picture, rows(picture, 0, 39)), "white above the title");
         if (generated) {
@@ -190,8 +209,8 @@ private slots:
             QVERIFY2(!has_white(picture, rows(picture, h - 49, h - 1)), "footer too low");
         }
         const QRect skull(250, 225, 330, 70); // its top half, clear of any footer band
-        QCOMPARE(has_white(picture, skull), generated);
-        QCOMPARE(picture.pixelColor(5, h / 2), ground);
+        QCOMPARE(has_white(picture, in_pixels(picture, skull)), generated);
+        QCOMPARE(picture.pixelColor(in_pixels(picture, QRect(5, h / 2, 1, 1)).topLeft()), ground);
     }
 
     void failure_is_one_line_on_stdout_and_no_splash()
@@ -214,7 +233,7 @@ private slots:
         make_entry("png 1x3000", directory.path());
         const std::unique_ptr<QSplashScreen> splash = in(directory);
         QVERIFY(splash);
-        QCOMPARE(splash->pixmap().size(), QSize(1, 600));
+        QCOMPARE(splash->pixmap().deviceIndependentSize(), QSizeF(1, 600));
     }
 
     void message_sits_at_the_bottom_in_white()
@@ -235,7 +254,7 @@ private slots:
         QVERIFY(!changed.isEmpty());
         QVERIFY2(changed.top() > after.height() * 3 / 4,
                  qPrintable(QString::number(changed.top())));
-        QVERIFY(qAbs(changed.center().x() - after.width() / 2) < 20);
+        QVERIFY(qAbs(changed.center().x() - after.width() / 2) < 20 * after.devicePixelRatio());
         QVERIFY(has_white(after, changed));
     }
 };

@@ -1,0 +1,39 @@
+#include "termination.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Written from the signal handler, read on the event loop: a handler may do no more than write.
+int signal_pipe[2] = {-1, -1};
+
+void on_signal(int)
+{
+    const char byte = 0;
+    [[maybe_unused]] const auto written = write(signal_pipe[0], &byte, 1);
+}
+
+} // namespace
+
+void quit_on_termination(QCoreApplication &app)
+{
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signal_pipe) != 0)
+        return; // the default action, ending at once, stays
+    auto *notifier = new QSocketNotifier(signal_pipe[1], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+
+    struct sigaction action
+    {
+    };
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
