@@ -7,10 +7,12 @@ cd "$(dirname "$0")/.."
 
 # Building with both compilers; the time-zone database the widget tests read and the fonts every
 # picture is drawn in; the virtual X server, the window tools and the clock pinning of the
-# end-to-end tests; the validators and packaging tools of the package tests.
+# end-to-end tests, the Wayland compositor and platform, and the accessibility bus and its Python
+# client; the validators and packaging tools of the package tests.
 scripts/need-packages cmake ninja-build g++ clang qt6-base-dev libgtest-dev libbenchmark-dev \
     tzdata fonts-dejavu-core fonts-liberation2 \
     xvfb xdotool x11-utils imagemagick faketime libx11-dev \
+    weston qt6-wayland at-spi2-core python3-pyatspi dbus-daemon \
     desktop-file-utils appstream dpkg-dev file lintian
 scripts/check-build-dir
 

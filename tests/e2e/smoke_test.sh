@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
 # The real program on a real X server, seen from outside: the splash first, the main window
-# 5.4 s after launch, dark and titled, the splash gone once it is up, nothing on standard output,
-# and exit status 0 once the window is closed.
+# 5.4 s after launch, dark, titled and with the program's icon, the splash gone once it is up,
+# nothing on standard output, and exit status 0 once the window is closed.
 #
-# smoke_test.sh PROGRAM X11_CLOSE [PICTURE SPLASH_SIZE]
-# With PICTURE, a copy of the program runs with PICTURE beside it as splash.png, and the splash
-# must be SPLASH_SIZE ("800 400", in the screen's pixels); without, the generated picture of
-# 800 by 600, or SPLASH_SIZE when given. Run on an X server (tools/with-xvfb).
+# smoke_test.sh PROGRAM X11_CLOSE SPLASH_SIZE [PICTURE]
+# The splash must be SPLASH_SIZE ("800 600", in the screen's pixels). With PICTURE, a copy of the
+# program runs with PICTURE beside it as splash.png. Run on an X server (tools/with-xvfb).
 set -euo pipefail
 program=$1
 export X11_CLOSE=$2
-splash_size=${4:-800 600}
+splash_size=$3
 title="Astronomy Events"
 source "$(dirname "$0")/../../tools/x11.sh"
 scratch=$(mktemp -d)
@@ -18,9 +17,9 @@ pid=""
 trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-if [ -n "${3:-}" ]; then
+if [ $# -ge 4 ]; then
     cp "$program" "$scratch/"
-    cp "$3" "$scratch/splash.png"
+    cp "$4" "$scratch/splash.png"
     program="$scratch/$(basename "$program")"
 fi
 
@@ -37,6 +36,9 @@ seen=$(date +%s%3N)
 echo "main window on screen $((seen - launched)) ms after launch"
 [ $((seen - launched)) -ge 5400 ] || fail "the window came before 5400 ms"
 x11_gone "$splash" 3000 || fail "the splash stayed after the main window came up"
+
+# Set by the program itself: no window manager runs here to make one up.
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (128 x 128)' || fail "the window has no icon"
 
 # The dark theme's window colour, just inside the window's edge.
 pixel=$(x11_pixel "$window" 3 3)

@@ -1,0 +1,164 @@
+#!/usr/bin/python3
+"""The real program from the keyboard alone and through assistive technology (AT-SPI).
+
+    atspi_test.py PROGRAM
+
+Run on an X server (tools/with-xvfb) inside a D-Bus session (dbus-run-session). The program's
+clock stands at 2300-01-01 00:00:00 UTC (faketime) and its time zone is UTC, so every answer is
+known: from the mean synodic month and the March polynomial, worked out apart from the program,
+and past the year 2262, where a clock counted in 64-bit nanoseconds wraps.
+
+Keyboard: the focus starts on "Next Full Moon", Return presses it, Tab and Shift+Tab visit the
+check box and the six buttons in their visible order, Space ticks the box. Assistive technology:
+the six buttons, the check box and the result label are found by role and name, each button
+describes its astronomical event, and pressing a button through its Press action shows the new
+result.
+"""
+
+import os
+import signal
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+BUTTONS = [
+    ("Next Full Moon", "Full moon"),
+    ("Next New Moon", "New moon"),
+    ("Next Summer Solstice", "June solstice"),
+    ("Next Autumnal Equinox", "September equinox"),
+    ("Next Winter Solstice", "December solstice"),
+    ("Next Spring Equinox", "March equinox"),
+]
+CHECK_BOX = "Show times in UTC"
+FIRST_TEXT = "Click a button to see the next event time"
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def wait_for(what, check, timeout=15):
+    """Asks check() until it gives something true; objects come and go while the program starts."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            value = check()
+            if value:
+                return value
+        except Exception:  # an object that has just gone away
+            pass
+        time.sleep(0.05)
+    fail(f"{what}, within {timeout} s")
+
+
+def descendants(node):
+    for child in node:
+        if child is not None:
+            yield child
+            yield from descendants(child)
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "vespergild":
+            return app
+    return None
+
+
+def find(app, role, name):
+    for node in descendants(app):
+        if node.getRole() == role and node.name == name:
+            return node
+    return None
+
+
+def focused_name(app):
+    for node in descendants(app):
+        if node.getState().contains(pyatspi.STATE_FOCUSED):
+            return node.name
+    return None
+
+
+def text(node):
+    node.clear_cache()
+    return node.name
+
+
+def keys(*names):
+    subprocess.run(["xdotool", "key", "--delay", "50", *names], check=True)
+
+
+def press(node, action):
+    actions = node.queryAction()
+    for i in range(actions.nActions):
+        if actions.getName(i) == action:
+            actions.doAction(i)
+            return
+    fail(f"{node.name} has no action {action}")
+
+
+def main():
+    program = sys.argv[1]
+    # faketime preloads its library ahead of any sanitizer runtime; the sanitizer need not be first.
+    environment = dict(os.environ, TZ="UTC", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                       FAKETIME_DONT_FAKE_MONOTONIC="1", ASAN_OPTIONS="verify_asan_link_order=0")
+    # The accessibility bus starts on demand, through the D-Bus session. The program runs in a
+    # process session of its own: faketime runs it as its child, and both must end.
+    run = subprocess.Popen(["faketime", "2300-01-01 00:00:00", program], env=environment,
+                           start_new_session=True)
+    try:
+        app = wait_for("the program on the accessibility bus", application)
+        wait_for('the main window "Astronomy Events"',
+                 lambda: find(app, pyatspi.ROLE_FRAME, "Astronomy Events"))
+        result = wait_for("the result label", lambda: find(app, pyatspi.ROLE_LABEL, FIRST_TEXT))
+
+        # The keyboard alone.
+        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                        "^Astronomy Events$", "windowfocus", "--sync"], check=True)
+        wait_for('the focus on "Next Full Moon" at start',
+                 lambda: focused_name(app) == "Next Full Moon")
+        keys("Return")
+        wait_for("Return to press Next Full Moon",
+                 lambda: text(result) == "Next Full Moon: 2300-01-06 20:20 UTC")
+        keys("shift+Tab")
+        wait_for("Shift+Tab to reach the check box", lambda: focused_name(app) == CHECK_BOX)
+        keys("space")
+        box = find(app, pyatspi.ROLE_CHECK_BOX, CHECK_BOX)
+        wait_for("Space to tick the check box",
+                 lambda: box.getState().contains(pyatspi.STATE_CHECKED))
+        for name, _ in BUTTONS:
+            keys("Tab")
+            wait_for(f"Tab to reach {name}", lambda: focused_name(app) == name)
+        keys("Tab")
+        wait_for("Tab to come round to the check box", lambda: focused_name(app) == CHECK_BOX)
+        keys("shift+Tab")
+        wait_for("Shift+Tab to go back to Next Spring Equinox",
+                 lambda: focused_name(app) == "Next Spring Equinox")
+        keys("KP_Enter")
+        wait_for("Enter to press Next Spring Equinox",
+                 lambda: text(result) == "Next Spring Equinox: 2300-03-21 00:38 UTC")
+        print("keyboard: focus, order, Return, Enter, Space")
+
+        # Assistive technology.
+        for name, event in BUTTONS:
+            button = find(app, pyatspi.ROLE_PUSH_BUTTON, name)
+            if button is None:
+                fail(f"no push button {name}")
+            if button.description != event:
+                fail(f'{name} describes itself as "{button.description}", not "{event}"')
+        press(find(app, pyatspi.ROLE_PUSH_BUTTON, "Next New Moon"), "Press")
+        wait_for("the Press action to show the next new moon",
+                 lambda: text(result) == "Next New Moon: 2300-01-21 14:42 UTC")
+        press(box, "Toggle")
+        wait_for("the Toggle action to clear the check box",
+                 lambda: not box.getState().contains(pyatspi.STATE_CHECKED))
+        print("assistive technology: roles, names, descriptions, Press and Toggle")
+    finally:
+        os.killpg(run.pid, signal.SIGTERM)
+        run.wait()
+
+
+main()

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The real program on a Wayland compositor (Weston, headless), natively, without X: it stays up,
+# its main window comes titled "Astronomy Events" with the desktop entry's id as its app id, it
+# prints no warning of the toolkit's platform, and SIGTERM ends it with status 0.
+#
+# wayland_test.sh PROGRAM
+set -euo pipefail
+program=$1
+scratch=$(mktemp -d)
+weston=""
+pid=""
+cleanup() {
+    [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+    [ -z "$weston" ] || { kill "$weston" 2>/dev/null; wait "$weston" 2>/dev/null; } || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# within MS COMMAND...: runs COMMAND every 20 ms until it succeeds; fails after MS.
+within() {
+    local deadline=$(($(date +%s%3N) + $1))
+    shift
+    until "$@"; do
+        [ "$(date +%s%3N)" -lt "$deadline" ] || return 1
+        sleep 0.02
+    done
+}
+
+export XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+weston --backend=headless-backend.so --socket=wayland-test --width=1280 --height=1024 \
+    --idle-time=0 >"$scratch/weston.log" 2>&1 &
+weston=$!
+within 10000 test -S "$XDG_RUNTIME_DIR/wayland-test" ||
+    { cat "$scratch/weston.log"; fail "Weston did not start"; }
+
+# The protocol traffic (WAYLAND_DEBUG) shows what the window asks of the compositor.
+env -u DISPLAY WAYLAND_DISPLAY=wayland-test QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 \
+    "$program" >"$scratch/stdout" 2>"$scratch/stderr" &
+pid=$!
+
+title='xdg_toplevel@[0-9]*\.set_title("Astronomy Events")'
+within 15000 grep -q "$title" "$scratch/stderr" || fail "no window titled \"Astronomy Events\""
+echo "main window titled \"Astronomy Events\""
+app_ids=$(grep -o 'set_app_id("[^"]*")' "$scratch/stderr" | sort -u)
+[ "$app_ids" = 'set_app_id("org.tarnwold.Vespergild")' ] ||
+    fail "app ids are: ${app_ids:-none}, not org.tarnwold.Vespergild"
+echo "app id org.tarnwold.Vespergild"
+
+kill -0 "$pid" 2>/dev/null || fail "the program ended by itself"
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "the program exited with status $status on SIGTERM"
+
+# Everything on standard error that is not protocol traffic.
+if grep -v -E '^\[ *[0-9]+\.[0-9]+\] ' "$scratch/stderr" | grep -v -E '^ *$' >"$scratch/said"; then
+    cat "$scratch/said"
+    fail "the program printed the warnings above"
+fi
+[ ! -s "$scratch/stdout" ] || fail "standard output: $(cat "$scratch/stdout")"
+echo "ended cleanly, no warning"
