@@ -4,10 +4,12 @@
 # toolkit's platform plugins), it names a maintainer, it installs into a scratch root with the program, its
 # desktop entry, its AppStream metainfo and its icon in the standard places, and the program starts
 # from its desktop entry and shows its window.
-# package_test.sh BUILD_DIR X11_CLOSE; run on an X server.
+# package_test.sh BUILD_DIR X11_CLOSE HARDENED; run on an X server. HARDENED is "yes" for the
+# optimised builds, "no" for the sanitizer's, whose instrumentation takes the hardening's place.
 set -euo pipefail
 build=$1
 x11_close=$2
+hardened=$3
 source "$(dirname "$0")/../../tools/x11.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -29,16 +31,19 @@ dpkg-deb -x "$deb" "$scratch/files"
 program=$scratch/files/usr/bin/vespergild
 # Read whole before searching: grep -q leaving early would break readelf's pipe.
 dynamic=$(readelf -W -d "$program")
-segments=$(readelf -W -l "$program")
-symbols=$(readelf -W --dyn-syms "$program")
 sections=$(readelf -W -S "$program")
-grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "the program is not position-independent"
-grep -q 'GNU_RELRO' <<<"$segments" || fail "the program has no read-only relocations"
-grep -q 'BIND_NOW' <<<"$dynamic" || fail "the program does not bind all symbols at start-up"
-grep -q '__stack_chk_fail' <<<"$symbols" || fail "the program has no stack protector"
 ! grep -E 'RUNPATH|RPATH' <<<"$dynamic" || fail "the program carries a library search path"
 ! grep -q '\.comment' <<<"$sections" || fail "the program keeps its .comment section"
-echo "the program is PIE, RELRO, BIND_NOW, stack-protected, without RUNPATH or .comment"
+echo "the program has no RUNPATH and no .comment"
+if [ "$hardened" = yes ]; then
+    segments=$(readelf -W -l "$program")
+    symbols=$(readelf -W --dyn-syms "$program")
+    grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "the program is not position-independent"
+    grep -q 'GNU_RELRO' <<<"$segments" || fail "the program has no read-only relocations"
+    grep -q 'BIND_NOW' <<<"$dynamic" || fail "the program does not bind all symbols at start-up"
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "the program has no stack protector"
+    echo "the program is PIE, RELRO, BIND_NOW and stack-protected"
+fi
 
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
