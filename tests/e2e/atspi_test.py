@@ -120,26 +120,25 @@ def main():
                         "^Astronomy Events$", "windowfocus", "--sync"], check=True)
         wait_for('the focus on "Next Full Moon" at start',
                  lambda: focused_name(app) == "Next Full Moon")
-        keys("Return")
-        wait_for("Return to press Next Full Moon",
-                 lambda: text(result) == "Next Full Moon: 2300-01-06 20:20 UTC")
-        keys("shift+Tab")
-        wait_for("Shift+Tab to reach the check box", lambda: focused_name(app) == CHECK_BOX)
-        keys("space")
         box = find(app, pyatspi.ROLE_CHECK_BOX, CHECK_BOX)
-        wait_for("Space to tick the check box",
-                 lambda: box.getState().contains(pyatspi.STATE_CHECKED))
-        for name, _ in BUTTONS:
-            keys("Tab")
-            wait_for(f"Tab to reach {name}", lambda: focused_name(app) == name)
-        keys("Tab")
-        wait_for("Tab to come round to the check box", lambda: focused_name(app) == CHECK_BOX)
-        keys("shift+Tab")
-        wait_for("Shift+Tab to go back to Next Spring Equinox",
-                 lambda: focused_name(app) == "Next Spring Equinox")
-        keys("KP_Enter")
-        wait_for("Enter to press Next Spring Equinox",
-                 lambda: text(result) == "Next Spring Equinox: 2300-03-21 00:38 UTC")
+        steps = [
+            ("Return", "Return to press Next Full Moon",
+             lambda: text(result) == "Next Full Moon: 2300-01-06 20:20 UTC"),
+            ("shift+Tab", "Shift+Tab to reach the check box",
+             lambda: focused_name(app) == CHECK_BOX),
+            ("space", "Space to tick the check box",
+             lambda: box.getState().contains(pyatspi.STATE_CHECKED)),
+            *[("Tab", f"Tab to reach {name}", lambda name=name: focused_name(app) == name)
+              for name, _ in BUTTONS],
+            ("Tab", "Tab to come round to the check box", lambda: focused_name(app) == CHECK_BOX),
+            ("shift+Tab", "Shift+Tab to go back to Next Spring Equinox",
+             lambda: focused_name(app) == "Next Spring Equinox"),
+            ("KP_Enter", "Enter to press Next Spring Equinox",
+             lambda: text(result) == "Next Spring Equinox: 2300-03-21 00:38 UTC"),
+        ]
+        for key, what, check in steps:
+            keys(key)
+            wait_for(what, check)
         print("keyboard: focus, order, Return, Enter, Space")
 
         # Assistive technology.
