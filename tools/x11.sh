@@ -2,19 +2,22 @@
 # xdotool, xwininfo, xprop and ImageMagick's import. Source it; DISPLAY names the server.
 #
 # Windows appear and vanish at any moment: a look that fails because a window has just gone counts
-# as "not there this time", never as an error, and the waits look again.
+# as "not there this time", never as an error, and the waits look again. What a tool prints is read
+# whole before it is searched, so that a search that stops early never breaks the tool's pipe.
 
 # x11_title TITLE: a visible window titled TITLE, if there is one now.
 x11_title() {
-    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+    local windows
+    windows=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) || return 0
+    echo "${windows%%$'\n'*}"
 }
 
 # x11_splash: a visible splash window, if there is one now.
 x11_splash() {
-    local window
+    local window types
     for window in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-        xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null |
-            grep -q '_NET_WM_WINDOW_TYPE_SPLASH' && { echo "$window"; return; }
+        types=$(xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null) || continue
+        [[ "$types" != *_NET_WM_WINDOW_TYPE_SPLASH* ]] || { echo "$window"; return; }
     done
     return 0
 }
@@ -33,7 +36,8 @@ x11_wait() {
 
 # x11_viewable WINDOW: whether WINDOW is still on screen.
 x11_viewable() {
-    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+    local info
+    info=$(xwininfo -id "$1" 2>/dev/null) && [[ "$info" == *"Map State: IsViewable"* ]]
 }
 
 # x11_gone WINDOW TIMEOUT_MS: waits until WINDOW is off screen or destroyed; fails after TIMEOUT_MS.

@@ -37,8 +37,10 @@ echo "main window on screen $((seen - launched)) ms after launch"
 [ $((seen - launched)) -ge 5400 ] || fail "the window came before 5400 ms"
 x11_gone "$splash" 3000 || fail "the splash stayed after the main window came up"
 
-# Set by the program itself: no window manager runs here to make one up.
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (128 x 128)' || fail "the window has no icon"
+# Set by the program itself: no window manager runs here to make one up. Read whole first: grep -q
+# leaving early would break xprop's pipe.
+icon=$(xprop -id "$window" _NET_WM_ICON)
+grep -q 'Icon (128 x 128)' <<<"$icon" || fail "the window has no icon"
 
 # The dark theme's window colour, just inside the window's edge.
 pixel=$(x11_pixel "$window" 3 3)
