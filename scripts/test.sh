@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 # client; the validators and packaging tools of the package tests.
 scripts/need-packages cmake ninja-build g++ clang qt6-base-dev libgtest-dev libbenchmark-dev \
     tzdata fonts-dejavu-core fonts-liberation2 \
-    xvfb xdotool x11-utils imagemagick faketime libx11-dev \
+    xvfb xdotool x11-utils imagemagick libfaketime libx11-dev \
     weston qt6-wayland at-spi2-core python3-pyatspi dbus-daemon \
     desktop-file-utils appstream dpkg-dev file lintian
 scripts/check-build-dir

@@ -4,7 +4,7 @@
 #
 #   tools/pictures.sh [--at "YYYY-MM-DD HH:MM:SS"] OUTPUT_DIR
 #
-# With --at, the program's clock starts at that UTC instant (faketime) and its time zone is UTC,
+# With --at, the program's clock starts at that UTC instant (libfaketime) and its time zone is UTC,
 # so the pictures come out the same every time; without, it runs on the real clock and zone. The
 # fonts are always the project's own (tests/fonts.conf), whatever the machine has. The program
 # comes from the app build, made here when missing, or from $PROGRAM.
@@ -21,7 +21,7 @@ cd "$(dirname "$self")/.."
 
 if [ -z "${PICTURES_ON_XVFB:-}" ]; then
     packages=(xvfb xdotool x11-utils imagemagick fonts-dejavu-core fonts-liberation2)
-    [ -z "$at" ] || packages+=(faketime)
+    [ -z "$at" ] || packages+=(libfaketime)
     scripts/need-packages "${packages[@]}"
     if [ -z "${PROGRAM:-}" ]; then
         scripts/check-build-dir
@@ -36,16 +36,21 @@ export FONTCONFIG_FILE=$PWD/tests/fonts.conf
 program=$(realpath "${PROGRAM:-build/app/app/vespergild}")
 title="Astronomy Events"
 run=("$program")
-# faketime preloads its library ahead of any sanitizer runtime; the sanitizer need not come first.
-[ -z "$at" ] || run=(env TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS=verify_asan_link_order=0
-    faketime "$at" "$program")
+if [ -n "$at" ]; then
+    # libfaketime preloaded into the program itself: the faketime command would run it as a child
+    # and, ended from outside, leave its shared memory behind. It comes ahead of any sanitizer
+    # runtime, which then need not be first.
+    libfaketime=$(dpkg -L libfaketime | grep '/libfaketime\.so\.1$') ||
+        { echo "libfaketime.so.1 not found: install the Debian package libfaketime" >&2; exit 1; }
+    run=(env TZ=UTC FAKETIME="@$at" FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD="$libfaketime"
+        ASAN_OPTIONS=verify_asan_link_order=0 "$program")
+fi
 mkdir -p "$out"
 [ -w "$out" ] || { echo "cannot write pictures into $out" >&2; exit 1; }
 
-# In a process group of its own: faketime runs the program as its child, and both must end.
-setsid "${run[@]}" &
+"${run[@]}" &
 pid=$!
-trap 'kill -- -"$pid" 2>/dev/null || true' EXIT
+trap 'kill "$pid" 2>/dev/null || true' EXIT
 
 # The last message comes 4050 ms after the splash, the main window 5400 ms after it.
 splash=$(x11_wait 5000 x11_splash) || { echo "no splash within 5 s" >&2; exit 1; }
@@ -60,7 +65,7 @@ x11_keys "$window" shift+Tab space Tab Return
 sleep 1
 x11_grab "$window" "$out/main-window.png"
 
-kill -- -"$pid"
-wait "$pid" || true
+kill "$pid"
+wait "$pid" || { echo "the program did not end cleanly" >&2; exit 1; }
 trap - EXIT
 echo "Saved pictures of the program: $out/splash.png and $out/main-window.png"

@@ -4,7 +4,7 @@
     atspi_test.py PROGRAM
 
 Run on an X server (tools/with-xvfb) inside a D-Bus session (dbus-run-session). The program's
-clock stands at 2300-01-01 00:00:00 UTC (faketime) and its time zone is UTC, so every answer is
+clock starts at 2300-01-01 00:00:00 UTC (libfaketime) and its time zone is UTC, so every answer is
 known: from the mean synodic month and the March polynomial, worked out apart from the program,
 and past the year 2262, where a clock counted in 64-bit nanoseconds wraps.
 
@@ -12,7 +12,7 @@ Keyboard: the focus starts on "Next Full Moon", Return presses it, Tab and Shift
 check box and the six buttons in their visible order, Space ticks the box. Assistive technology:
 the six buttons, the check box and the result label are found by role and name, each button
 describes its astronomical event, and pressing a button through its Press action shows the new
-result.
+result. SIGTERM then ends the program with status 0.
 """
 
 import os
@@ -102,13 +102,15 @@ def press(node, action):
 
 def main():
     program = sys.argv[1]
-    # faketime preloads its library ahead of any sanitizer runtime; the sanitizer need not be first.
+    # libfaketime is preloaded ahead of any sanitizer runtime, which then need not be first. The
+    # accessibility bus starts on demand, through the D-Bus session.
+    libfaketime = [line for line in subprocess.run(["dpkg", "-L", "libfaketime"], check=True,
+                                                   capture_output=True, text=True).stdout.split()
+                   if line.endswith("/libfaketime.so.1")][0]
     environment = dict(os.environ, TZ="UTC", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                       FAKETIME_DONT_FAKE_MONOTONIC="1", ASAN_OPTIONS="verify_asan_link_order=0")
-    # The accessibility bus starts on demand, through the D-Bus session. The program runs in a
-    # process session of its own: faketime runs it as its child, and both must end.
-    run = subprocess.Popen(["faketime", "2300-01-01 00:00:00", program], env=environment,
-                           start_new_session=True)
+                       FAKETIME="@2300-01-01 00:00:00", FAKETIME_DONT_FAKE_MONOTONIC="1",
+                       LD_PRELOAD=libfaketime, ASAN_OPTIONS="verify_asan_link_order=0")
+    run = subprocess.Popen([program], env=environment)
     try:
         app = wait_for("the program on the accessibility bus", application)
         wait_for('the main window "Astronomy Events"',
@@ -156,8 +158,10 @@ def main():
                  lambda: not box.getState().contains(pyatspi.STATE_CHECKED))
         print("assistive technology: roles, names, descriptions, Press and Toggle")
     finally:
-        os.killpg(run.pid, signal.SIGTERM)
-        run.wait()
+        run.send_signal(signal.SIGTERM)
+        status = run.wait(timeout=15)
+    if status != 0:
+        fail(f"the program exited with status {status} on SIGTERM")
 
 
 main()
