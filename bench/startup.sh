@@ -48,14 +48,16 @@ main_window_up() {
     [ -z "$splash" ] || x11_gone "$splash" 3000
 }
 
-: >/tmp/startup.least
-: >/tmp/startup.program
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 for ((run = 1; run <= runs; run++)); do
-    measure "$least" up_at_once >>/tmp/startup.least
-    measure "$program" main_window_up >>/tmp/startup.program
+    measure "$least" up_at_once >>"$scratch/least"
+    measure "$program" main_window_up >>"$scratch/program"
 done
-read -r least_ms least_kib < <(paste <(cut -d' ' -f1 /tmp/startup.least | median) <(cut -d' ' -f2 /tmp/startup.least | median))
-read -r program_ms program_kib < <(paste <(cut -d' ' -f1 /tmp/startup.program | median) <(cut -d' ' -f2 /tmp/startup.program | median))
+# medians FILE: the median of each of its two columns.
+medians() { echo "$(cut -d' ' -f1 "$1" | median) $(cut -d' ' -f2 "$1" | median)"; }
+read -r least_ms least_kib < <(medians "$scratch/least")
+read -r program_ms program_kib < <(medians "$scratch/program")
 echo "medians of $runs runs:"
 echo "  first window: program $program_ms ms, least window $least_ms ms, ratio $(echo "scale=2; $program_ms / $least_ms" | bc)"
-echo "  idle RSS:     program $((program_kib / 1024)) MiB, least window $((least_kib / 1024)) MiB, ratio $(echo "scale=2; $program_kib / $least_kib" | bc)"
+echo "  idle RSS:     program $(echo "scale=1; $program_kib / 1024" | bc) MiB, least window $(echo "scale=1; $least_kib / 1024" | bc) MiB, ratio $(echo "scale=2; $program_kib / $least_kib" | bc)"
