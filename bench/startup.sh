@@ -21,7 +21,7 @@ program=$build/app/vespergild
 least=$build/bench/least_window
 
 now_ms() { date +%s%3N; }
-any_window() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1; }
+any_window() { xdotool search --onlyvisible --pid "$1" 2>/dev/null; }
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
