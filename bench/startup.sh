@@ -16,7 +16,6 @@ if [ -z "${STARTUP_ON_XVFB:-}" ]; then
     STARTUP_ON_XVFB=1 exec tools/with-xvfb 1280x1024 "$0" "$runs" "$build"
 fi
 source tools/x11.sh
-export FONTCONFIG_FILE=$PWD/tests/fonts.conf
 program=$build/app/vespergild
 least=$build/bench/least_window
 
@@ -50,6 +49,8 @@ main_window_up() {
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+tests/support/fonts-conf "$scratch/fonts.conf"
+export FONTCONFIG_FILE=$scratch/fonts.conf
 for ((run = 1; run <= runs; run++)); do
     measure "$least" up_at_once >>"$scratch/least"
     measure "$program" main_window_up >>"$scratch/program"

@@ -3,6 +3,7 @@
 set(CPACK_PACKAGE_NAME vespergild)
 set(CPACK_PACKAGE_VENDOR Tarnwold)
 set(CPACK_PACKAGE_CONTACT "${PACKAGE_CONTACT}")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${HOMEPAGE_URL}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "when the next full moon, new moon, equinox and solstice occur")
 # The long description, in lines under 80 columns; CPack puts the summary above it.
 string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -4,15 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# DejaVu Sans draws the window; Liberation Mono stands in for the splash's Courier. In a Wayland
-# session, the toolkit's Wayland platform; without a display, the virtual X server and the tools
-# that take the pictures.
-packages=(cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation2)
+# In a Wayland session, the toolkit's Wayland platform; without a display, what takes the pictures.
+purposes=(build fonts)
 no_display=""
 [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || no_display=1
-[ -z "${WAYLAND_DISPLAY:-}" ] || packages+=(qt6-wayland)
-[ -z "$no_display" ] || packages+=(xvfb xdotool x11-utils imagemagick)
-scripts/need-packages "${packages[@]}"
+[ -z "${WAYLAND_DISPLAY:-}" ] || purposes+=(wayland)
+[ -z "$no_display" ] || purposes+=(pictures)
+scripts/need-packages "${purposes[@]}"
 scripts/check-build-dir
 
 cmake --preset app >/dev/null

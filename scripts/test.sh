@@ -5,15 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Building with both compilers; the time-zone database the widget tests read and the fonts every
-# picture is drawn in; the virtual X server, the window tools and the clock pinning of the
-# end-to-end tests, the Wayland compositor and platform, and the accessibility bus and its Python
-# client; the validators and packaging tools of the package tests.
-scripts/need-packages cmake ninja-build g++ clang qt6-base-dev libgtest-dev libbenchmark-dev \
-    tzdata fonts-dejavu-core fonts-liberation2 \
-    xvfb xdotool x11-utils imagemagick libfaketime libx11-dev \
-    weston qt6-wayland at-spi2-core python3-pyatspi dbus-daemon \
-    desktop-file-utils appstream dpkg-dev file lintian
+scripts/need-packages build fonts wayland pictures clock test
 scripts/check-build-dir
 
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"

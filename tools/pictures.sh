@@ -6,7 +6,7 @@
 #
 # With --at, the program's clock starts at that UTC instant (libfaketime) and its time zone is UTC,
 # so the pictures come out the same every time; without, it runs on the real clock and zone. The
-# fonts are always the project's own (tests/fonts.conf), whatever the machine has. The program
+# fonts are always the project's own (tests/support/fonts-conf), whatever the machine has. The program
 # comes from the app build, made here when missing, or from $PROGRAM.
 set -euo pipefail
 self=$(realpath "$0")
@@ -20,9 +20,9 @@ out=$(realpath -m "$1")
 cd "$(dirname "$self")/.."
 
 if [ -z "${PICTURES_ON_XVFB:-}" ]; then
-    packages=(xvfb xdotool x11-utils imagemagick fonts-dejavu-core fonts-liberation2)
-    [ -z "$at" ] || packages+=(libfaketime)
-    scripts/need-packages "${packages[@]}"
+    purposes=(fonts pictures)
+    [ -z "$at" ] || purposes+=(clock)
+    scripts/need-packages "${purposes[@]}"
     if [ -z "${PROGRAM:-}" ]; then
         scripts/check-build-dir
         cmake --preset app >/dev/null
@@ -32,7 +32,11 @@ if [ -z "${PICTURES_ON_XVFB:-}" ]; then
 fi
 
 source tools/x11.sh
-export FONTCONFIG_FILE=$PWD/tests/fonts.conf
+scratch=$(mktemp -d)
+pid=""
+trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
+tests/support/fonts-conf "$scratch/fonts.conf"
+export FONTCONFIG_FILE=$scratch/fonts.conf
 program=$(realpath "${PROGRAM:-build/app/app/vespergild}")
 title="Astronomy Events"
 run=("$program")
@@ -50,7 +54,6 @@ mkdir -p "$out"
 
 "${run[@]}" &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
 
 # The last message comes 4050 ms after the splash, the main window 5400 ms after it.
 splash=$(x11_wait 5000 x11_splash) || { echo "no splash within 5 s" >&2; exit 1; }
@@ -67,5 +70,5 @@ x11_grab "$window" "$out/main-window.png"
 
 kill "$pid"
 wait "$pid" || { echo "the program did not end cleanly" >&2; exit 1; }
-trap - EXIT
+pid=""
 echo "Saved pictures of the program: $out/splash.png and $out/main-window.png"

@@ -23,6 +23,18 @@ public:
     using QSplashScreen::QSplashScreen;
 
 protected:
+    // The toolkit's own splash (Qt 6.5 and later) answers its show event by spinning the event loop
+    // for up to a second until its native window is visible. That window is only shown after the
+    // show event has been handled, so the wait always runs its full second, on X11 and Wayland
+    // alike, and every timer of start-up would count from a second late. Shown from an event loop
+    // that runs right after, the splash has no need to wait.
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            return QWidget::event(event);
+        return QSplashScreen::event(event);
+    }
+
     void closeEvent(QCloseEvent *event) override
     {
         QSplashScreen::closeEvent(event);
@@ -51,6 +63,15 @@ QPixmap plain_picture()
     return picture;
 }
 
+// Courier, or where no font answers to that name another fixed-width face: the skull's columns
+// line up only in one.
+QFont courier(int point_size, QFont::Weight weight = QFont::Normal)
+{
+    QFont font("Courier", point_size, weight);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
 // The full width of picture from row top to row bottom, both included, in device-independent
 // pixels.
 QRect band(const QPixmap &picture, int top, int bottom)
@@ -75,7 +96,7 @@ QPixmap read_picture(const QFileInfo &entry)
 void draw_title(QPainter &painter, const QPixmap &picture)
 {
     painter.setPen(Qt::white);
-    painter.setFont(QFont("Courier", 38, QFont::Bold));
+    painter.setFont(courier(38, QFont::Bold));
     painter.drawText(band(picture, 40, 100), Qt::AlignCenter, APP_NAME);
 }
 
@@ -83,7 +104,7 @@ void draw_title(QPainter &painter, const QPixmap &picture)
 void draw_footer(QPainter &painter, const QPixmap &picture, int top, int bottom)
 {
     painter.setPen(Qt::white);
-    painter.setFont(QFont("Courier", 14, QFont::Bold));
+    painter.setFont(courier(14, QFont::Bold));
     painter.drawText(band(picture, top, bottom), Qt::AlignCenter, ORG_NAME);
 }
 
@@ -117,7 +138,7 @@ QPixmap generated_picture()
     QPainter painter(&picture);
     draw_title(painter, picture);
 
-    painter.setFont(QFont("Courier", 14));
+    painter.setFont(courier(14));
     const char *const skull[] = {
         "        ___________      ", "       /           \\    ", "      |  O       O  |   ",
         "      |      ^      |   ",  "      |   \\_____/   |   ", "       \\_         _/    ",

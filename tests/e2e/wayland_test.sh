@@ -35,12 +35,13 @@ weston=$!
 within 10000 test -S "$XDG_RUNTIME_DIR/wayland-test" ||
     { cat "$scratch/weston.log"; fail "Weston did not start"; }
 
-# The protocol traffic (WAYLAND_DEBUG) shows what the window asks of the compositor.
+# The protocol traffic (WAYLAND_DEBUG) shows what the window asks of the compositor. An object is
+# written xdg_toplevel@15 by libwayland before 1.23, xdg_toplevel#15 from 1.23 on.
 env -u DISPLAY WAYLAND_DISPLAY=wayland-test QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 \
     "$program" >"$scratch/stdout" 2>"$scratch/stderr" &
 pid=$!
 
-title='xdg_toplevel@[0-9]*\.set_title("Astronomy Events")'
+title='xdg_toplevel[@#][0-9]*\.set_title("Astronomy Events")'
 within 15000 grep -q "$title" "$scratch/stderr" || fail "no window titled \"Astronomy Events\""
 echo "main window titled \"Astronomy Events\""
 app_ids=$(grep -o 'set_app_id("[^"]*")' "$scratch/stderr" | sort -u)

@@ -51,6 +51,8 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-pl
     [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
         fail "Depends lacks $library"
 done
+homepage=$(dpkg-deb --field "$deb" Homepage)
+[ -n "$homepage" ] || fail "the package names no Homepage"
 maintainer=$(dpkg-deb --field "$deb" Maintainer)
 [[ "$maintainer" == *"<"*"@"*">" ]] || fail "Maintainer is \"$maintainer\", not Name <address>"
 
@@ -72,6 +74,9 @@ for file in usr/bin/vespergild \
     [ -f "$root/$file" ] || fail "the package does not install /$file"
 done
 [ -x "$root/usr/bin/vespergild" ] || fail "/usr/bin/vespergild is not executable"
+grep -qF "<url type=\"homepage\">$homepage</url>" \
+    "$root/usr/share/metainfo/org.tarnwold.Vespergild.metainfo.xml" ||
+    fail "the metainfo does not name the package's home page, $homepage"
 echo "installs the program, its licence, changelog, manual page, desktop entry, metainfo and icon"
 
 # Started as a menu would: the desktop entry's Exec line, with the scratch root's programs first.

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <sys/resource.h>
@@ -225,6 +226,33 @@ private slots:
             QVERIFY(!create_splash([]() -> QString { throw 42; }));
             QCOMPARE(out.text(), QByteArray("Splash error: \n"));
         }
+    }
+
+    // The skull's third to fifth lines end in a bar at the same column: in a fixed-width face the
+    // bars stand one above the other, in a proportional one they stray by the widths of "O", "^"
+    // and "_". So the last white pixel of each line's middle rows is in the same pixel column.
+    void skull_lines_up()
+    {
+        const QTemporaryDir directory;
+        const std::unique_ptr<QSplashScreen> splash = in(directory);
+        QVERIFY(splash);
+        const QImage picture = splash->pixmap().toImage();
+        QList<int> right_bars;
+        for (const int baseline : {300, 325, 350}) {
+            const QRect middle = in_pixels(picture, QRect(250, baseline - 10, 550, 8));
+            int rightmost = -1;
+            for (int y = middle.top(); y <= middle.bottom(); ++y)
+                for (int x = middle.left(); x <= middle.right(); ++x)
+                    if (qGray(picture.pixel(x, y)) >= 128)
+                        rightmost = std::max(rightmost, x);
+            right_bars << rightmost;
+        }
+        QVERIFY2(right_bars[0] > 0 && right_bars[0] == right_bars[1] &&
+                     right_bars[1] == right_bars[2],
+                 qPrintable(QString("the skull's right-hand bars end at x = %1, %2 and %3")
+                                .arg(right_bars[0])
+                                .arg(right_bars[1])
+                                .arg(right_bars[2])));
     }
 
     void extreme_shape_still_fits()

@@ -14,9 +14,14 @@ private slots:
     void splash_with_its_messages_until_the_main_window_at_5400_ms()
     {
         const QTemporaryDir empty;
+        std::unique_ptr<QSplashScreen> splash = create_splash([&] { return empty.path(); });
         QElapsedTimer clock;
         clock.start();
-        app.start(create_splash([&] { return empty.path(); }));
+        app.start(std::move(splash));
+        // Showing the splash does not wait: the first message and the main window count from the
+        // moment their timers are set, which is only after it.
+        const qint64 showing = clock.elapsed();
+        QVERIFY2(showing < 500, qPrintable(QString("showing the splash took %1 ms").arg(showing)));
         QVERIFY(app.splash());
         QVERIFY(app.splash()->isVisible());
 
