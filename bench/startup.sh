@@ -9,17 +9,16 @@
 # closed; for the least program, once its window is up. Prints the medians and their ratios.
 # Build first (the README's test command).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/../tests/support/lib.sh"
+# shellcheck source=../tests/support/x11.sh
+source "$SUPPORT/x11.sh"
 runs=${1:-7}
-build=$(realpath "${2:-build/release}")
-if [ -z "${STARTUP_ON_XVFB:-}" ]; then
-    STARTUP_ON_XVFB=1 exec tools/with-xvfb 1280x1024 "$0" "$runs" "$build"
-fi
-source tools/x11.sh
+build=$(realpath "${2:-$(dirname "$SCRIPT")/../build/release}")
+cd "$(dirname "$SCRIPT")/.."
+on_xvfb 1280x1024 "$runs" "$build"
 program=$build/app/vespergild
 least=$build/bench/least_window
 
-now_ms() { date +%s%3N; }
 any_window() { xdotool search --onlyvisible --pid "$1" 2>/dev/null; }
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -49,8 +48,6 @@ main_window_up() {
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-tests/support/fonts-conf "$scratch/fonts.conf"
-export FONTCONFIG_FILE=$scratch/fonts.conf
 for ((run = 1; run <= runs; run++)); do
     measure "$least" up_at_once >>"$scratch/least"
     measure "$program" main_window_up >>"$scratch/program"

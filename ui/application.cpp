@@ -5,6 +5,7 @@
 #include "termination.h"
 
 #include <QIcon>
+#include <QPixmap>
 #include <QSplashScreen>
 #include <QTimer>
 
@@ -13,10 +14,13 @@ Application::Application(int &argc, char **argv)
 {
     // The desktop entry's id is the app id on Wayland, by which docks and task switchers find the
     // window's name and icon; on X11 the window carries the same icon itself.
-    setDesktopFileName("org.tarnwold.Vespergild");
+    // APP_ID and ICON_SIZES come from the build. The pictures are read here rather than named:
+    // from files named only, Qt 6.8 scales its smallest picture for every size on a screen of a
+    // higher density, and window managers get a blurred 32 by 32 icon at a scale of 2.
+    setDesktopFileName(APP_ID);
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128})
-        icon.addFile(QString(":/icons/org.tarnwold.Vespergild-%1.png").arg(size));
+    for (const int size : {ICON_SIZES})
+        icon.addPixmap(QPixmap(QString(":/icons/vespergild-%1.png").arg(size)));
     setWindowIcon(icon);
     quit_on_termination(*this);
 }

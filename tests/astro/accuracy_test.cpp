@@ -4,7 +4,7 @@
 // half-cycle slip or a wrong year puts it days away.
 
 #include "event_kinds.h"
-#include "instants.h"
+#include "true_events.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +19,14 @@ using namespace std::chrono;
 
 namespace {
 
-std::map<std::string, std::vector<sys_seconds>> read_true_events()
+std::map<std::string, std::vector<sys_seconds>> true_events_by_kind()
 {
     std::ifstream file(TRUE_EVENTS_CSV);
     if (!file)
         throw std::runtime_error("cannot read " TRUE_EVENTS_CSV);
     std::map<std::string, std::vector<sys_seconds>> events;
-    std::string line;
-    while (std::getline(file, line)) {
-        const auto comma = line.find(',');
-        if (line.empty() || line[0] == '#' || line.rfind("kind,", 0) == 0)
-            continue;
-        events[line.substr(0, comma)].push_back(floor<seconds>(utc(line.c_str() + comma + 1)));
-    }
+    for (const TrueEvent &event : read_true_events(file))
+        events[event.kind].push_back(event.utc);
     return events;
 }
 
@@ -54,7 +49,7 @@ class TrueSky : public testing::TestWithParam<Expected>
 
 TEST_P(TrueSky, MeanPredictionIsTheSameEventWithinMeasuredBound)
 {
-    static const auto truth = read_true_events();
+    static const auto truth = true_events_by_kind();
     const Expected expected = GetParam();
     const auto kind = std::find_if(std::begin(event_kinds), std::end(event_kinds),
                                    [&](const EventKind &k) { return k.name == expected.kind; });

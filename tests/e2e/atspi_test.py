@@ -3,7 +3,7 @@
 
     atspi_test.py PROGRAM
 
-Run on an X server (tools/with-xvfb) inside a D-Bus session (dbus-run-session). The program's
+Run on an X server (tests/support/with-xvfb) inside a D-Bus session (dbus-run-session). The program's
 clock starts at 2300-01-01 00:00:00 UTC (libfaketime) and its time zone is UTC, so every answer is
 known: from the mean synodic month and the March polynomial, worked out apart from the program,
 and past the year 2262, where a clock counted in 64-bit nanoseconds wraps.
@@ -102,15 +102,10 @@ def press(node, action):
 
 def main():
     program = sys.argv[1]
-    # libfaketime is preloaded ahead of any sanitizer runtime, which then need not be first. The
-    # accessibility bus starts on demand, through the D-Bus session.
-    libfaketime = [line for line in subprocess.run(["dpkg", "-L", "libfaketime"], check=True,
-                                                   capture_output=True, text=True).stdout.split()
-                   if line.endswith("/libfaketime.so.1")][0]
-    environment = dict(os.environ, TZ="UTC", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                       FAKETIME="@2300-01-01 00:00:00", FAKETIME_DONT_FAKE_MONOTONIC="1",
-                       LD_PRELOAD=libfaketime, ASAN_OPTIONS="verify_asan_link_order=0")
-    run = subprocess.Popen([program], env=environment)
+    # The accessibility bus starts on demand, through the D-Bus session.
+    at_time = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "support", "at-time")
+    environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    run = subprocess.Popen([at_time, "2300-01-01 00:00:00", program], env=environment)
     try:
         app = wait_for("the program on the accessibility bus", application)
         wait_for('the main window "Astronomy Events"',

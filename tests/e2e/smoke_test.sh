@@ -5,17 +5,18 @@
 #
 # smoke_test.sh PROGRAM X11_CLOSE SPLASH_SIZE [PICTURE]
 # The splash must be SPLASH_SIZE ("800 600", in the screen's pixels). With PICTURE, a copy of the
-# program runs with PICTURE beside it as splash.png. Run on an X server (tools/with-xvfb).
+# program runs with PICTURE beside it as splash.png. Run on an X server (tests/support/with-xvfb).
 set -euo pipefail
+source "$(dirname "$0")/../support/lib.sh"
+# shellcheck source=../support/x11.sh
+source "$SUPPORT/x11.sh"
 program=$1
 export X11_CLOSE=$2
 splash_size=$3
 title="Astronomy Events"
-source "$(dirname "$0")/../../tools/x11.sh"
 scratch=$(mktemp -d)
 pid=""
 trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
 if [ $# -ge 4 ]; then
     cp "$program" "$scratch/"

@@ -5,6 +5,7 @@
 #
 # wayland_test.sh PROGRAM
 set -euo pipefail
+source "$(dirname "$0")/../support/lib.sh"
 program=$1
 scratch=$(mktemp -d)
 weston=""
@@ -15,24 +16,13 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-# within MS COMMAND...: runs COMMAND every 20 ms until it succeeds; fails after MS.
-within() {
-    local deadline=$(($(date +%s%3N) + $1))
-    shift
-    until "$@"; do
-        [ "$(date +%s%3N)" -lt "$deadline" ] || return 1
-        sleep 0.02
-    done
-}
 
 export XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 weston --backend=headless-backend.so --socket=wayland-test --width=1280 --height=1024 \
     --idle-time=0 >"$scratch/weston.log" 2>&1 &
 weston=$!
-within 10000 test -S "$XDG_RUNTIME_DIR/wayland-test" ||
+poll 10000 test -S "$XDG_RUNTIME_DIR/wayland-test" ||
     { cat "$scratch/weston.log"; fail "Weston did not start"; }
 
 # The protocol traffic (WAYLAND_DEBUG) shows what the window asks of the compositor. An object is
@@ -42,7 +32,7 @@ env -u DISPLAY WAYLAND_DISPLAY=wayland-test QT_QPA_PLATFORM=wayland WAYLAND_DEBU
 pid=$!
 
 title='xdg_toplevel[@#][0-9]*\.set_title("Astronomy Events")'
-within 15000 grep -q "$title" "$scratch/stderr" || fail "no window titled \"Astronomy Events\""
+poll 15000 grep -q "$title" "$scratch/stderr" || fail "no window titled \"Astronomy Events\""
 echo "main window titled \"Astronomy Events\""
 app_ids=$(grep -o 'set_app_id("[^"]*")' "$scratch/stderr" | sort -u)
 [ "$app_ids" = 'set_app_id("org.tarnwold.Vespergild")' ] ||

@@ -7,13 +7,14 @@
 # package_test.sh BUILD_DIR X11_CLOSE HARDENED; run on an X server. HARDENED is "yes" for the
 # optimised builds, "no" for the sanitizer's, whose instrumentation takes the hardening's place.
 set -euo pipefail
+source "$(dirname "$0")/../support/lib.sh"
+# shellcheck source=../support/x11.sh
+source "$SUPPORT/x11.sh"
 build=$1
 x11_close=$2
 hardened=$3
-source "$(dirname "$0")/../../tools/x11.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
 (cd "$build" && cpack -G DEB -B "$scratch/package" >"$scratch/cpack.log") ||
     { cat "$scratch/cpack.log"; fail "cpack could not build the package"; }
@@ -47,9 +48,9 @@ fi
 
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
+# Debian 13 renamed some libraries for 64-bit time, libqt6core6t64 among them.
 for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
-    [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
-        fail "Depends lacks $library"
+    [[ ", $depends," =~ ", $library"(t64)?[\ ,] ]] || fail "Depends lacks $library"
 done
 homepage=$(dpkg-deb --field "$deb" Homepage)
 [ -n "$homepage" ] || fail "the package names no Homepage"
@@ -65,22 +66,22 @@ PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" dpkg --root="$root" --log="$scratch
 status=$(dpkg --root="$root" --status vespergild | sed -n 's/^Status: //p')
 [ "$status" = "install ok installed" ] || fail "dpkg status is \"$status\""
 
+id=org.tarnwold.Vespergild
 for file in usr/bin/vespergild \
     usr/share/doc/vespergild/copyright usr/share/doc/vespergild/changelog.gz \
     usr/share/man/man1/vespergild.1.gz \
-    usr/share/applications/org.tarnwold.Vespergild.desktop \
-    usr/share/metainfo/org.tarnwold.Vespergild.metainfo.xml \
-    usr/share/icons/hicolor/scalable/apps/org.tarnwold.Vespergild.svg; do
+    "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
+    "usr/share/icons/hicolor/scalable/apps/$id.svg"; do
     [ -f "$root/$file" ] || fail "the package does not install /$file"
 done
 [ -x "$root/usr/bin/vespergild" ] || fail "/usr/bin/vespergild is not executable"
 grep -qF "<url type=\"homepage\">$homepage</url>" \
-    "$root/usr/share/metainfo/org.tarnwold.Vespergild.metainfo.xml" ||
+    "$root/usr/share/metainfo/$id.metainfo.xml" ||
     fail "the metainfo does not name the package's home page, $homepage"
 echo "installs the program, its licence, changelog, manual page, desktop entry, metainfo and icon"
 
 # Started as a menu would: the desktop entry's Exec line, with the scratch root's programs first.
-exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/org.tarnwold.Vespergild.desktop")
+exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$id.desktop")
 PATH="$root/usr/bin:$PATH" $exec_line &
 pid=$!
 window=$(x11_wait 15000 x11_title "Astronomy Events") || fail "no main window within 15 s"

@@ -15,7 +15,9 @@ inline void expect_main_window_at_5400_ms(Application &app, const QElapsedTimer 
     QTimer::singleShot(5390 - int(clock.elapsed()), Qt::PreciseTimer,
                        [&] { made_early = app.main_window(); });
 
-    QTRY_VERIFY_WITH_TIMEOUT(app.main_window(), 10000);
+    // QTest::qWaitFor rather than QTRY_VERIFY, whose expansion narrows a long to an int in Qt 6.8.
+    QVERIFY2(QTest::qWaitFor([&] { return app.main_window() != nullptr; }, 10000),
+             "no main window within 10 s");
     QVERIFY(clock.elapsed() >= 5400);
     QVERIFY(!made_early);
     QVERIFY(app.main_window()->isVisible());

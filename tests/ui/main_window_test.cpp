@@ -12,6 +12,18 @@
 #include <algorithm>
 #include <ctime>
 
+namespace {
+
+QPushButton *button_in(const QWidget &window, const QString &text)
+{
+    for (QPushButton *candidate : window.findChildren<QPushButton *>())
+        if (candidate->text() == text)
+            return candidate;
+    return nullptr;
+}
+
+} // namespace
+
 class MainWindowTest : public QObject
 {
     Q_OBJECT
@@ -23,13 +35,7 @@ class MainWindowTest : public QObject
     QLabel *result() { return window.findChild<QLabel *>("result"); }
     QCheckBox *use_utc() { return window.findChild<QCheckBox *>("use_utc_checkbox"); }
 
-    QPushButton *button(const QString &text)
-    {
-        for (QPushButton *candidate : window.findChildren<QPushButton *>())
-            if (candidate->text() == text)
-                return candidate;
-        return nullptr;
-    }
+    QPushButton *button(const QString &text) { return button_in(window, text); }
 
     void press(const QString &text)
     {
@@ -63,13 +69,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
     }
 
-    // Before any click: the keyboard starts on the first button, and its focus is drawn, so the
-    // first Space or Return is no surprise.
+    // In a window just opened, before any click: the keyboard starts on the first button, and its
+    // focus is drawn, so the first Space or Return is no surprise.
     void keyboard_starts_on_next_full_moon_with_focus_drawn()
     {
-        QCOMPARE(QApplication::focusWidget(), button("Next Full Moon"));
-        const QImage focused = button("Next Full Moon")->grab().toImage();
-        const QImage plain = button("Next New Moon")->grab().toImage();
+        MainWindow opened([this] { return now; });
+        opened.show();
+        QVERIFY(QTest::qWaitForWindowActive(&opened));
+        QCOMPARE(QApplication::focusWidget(), button_in(opened, "Next Full Moon"));
+        const QImage focused = button_in(opened, "Next Full Moon")->grab().toImage();
+        const QImage plain = button_in(opened, "Next New Moon")->grab().toImage();
         QCOMPARE(focused.size(), plain.size());
         const int middle = plain.height() / 2;
         QVERIFY2(focused.pixel(0, middle) != plain.pixel(0, middle) ||
@@ -79,6 +88,8 @@ private slots:
 
     void init()
     {
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         now = utc("2000-01-01 00:00:00");
         use_utc()->setChecked(false);
     }

@@ -31,9 +31,10 @@ private slots:
             qint64 at;
         };
         QList<Shown> shown;
-        connect(app.splash(), &QSplashScreen::messageChanged, this, [&](const QString &message) {
+        const auto record = [&](const QString &message) {
             shown.append({message, clock.elapsed()});
-        });
+        };
+        connect(app.splash(), &QSplashScreen::messageChanged, this, record);
 
         expect_main_window_at_5400_ms(app, clock);
         if (QTest::currentTestFailed())
@@ -48,15 +49,16 @@ private slots:
             QVERIFY2(shown[i].at >= i * 1350 && shown[i].at < i * 1350 + 1000,
                      qPrintable(QString("message %1 at %2 ms").arg(i).arg(shown[i].at)));
         }
-        QTRY_VERIFY(!app.splash()->isVisible());
+        QVERIFY(QTest::qWaitFor([&] { return !app.splash()->isVisible(); }));
         // Closed for good: the picture and the native window with its backing store are given
         // back, while the splash object itself stays.
-        QTRY_VERIFY(app.splash()->pixmap().isNull());
+        QVERIFY(QTest::qWaitFor([&] { return app.splash()->pixmap().isNull(); }));
         QVERIFY(!app.splash()->windowHandle());
     }
 
     void closing_the_window_ends_the_event_loop_with_status_0()
     {
+        QVERIFY(QTest::qWaitFor([&] { return app.main_window() != nullptr; }, 10000));
         QTimer::singleShot(0, app.main_window(), &QWidget::close);
         QCOMPARE(app.exec(), 0);
         QVERIFY(app.main_window());

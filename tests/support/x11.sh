@@ -1,5 +1,7 @@
+# shellcheck shell=bash
 # Finds and works a program's windows on an X server from outside, as a user would, with Debian's
-# xdotool, xwininfo, xprop and ImageMagick's import. Source it; DISPLAY names the server.
+# xdotool, xwininfo, xprop and ImageMagick's import. Source it after lib.sh; DISPLAY names the
+# server.
 #
 # Windows appear and vanish at any moment: a look that fails because a window has just gone counts
 # as "not there this time", never as an error, and the waits look again. What a tool prints is read
@@ -24,14 +26,10 @@ x11_splash() {
 
 # x11_wait TIMEOUT_MS FIND [ARG...]: waits until FIND prints a window and prints it; fails after
 # TIMEOUT_MS.
-x11_wait() {
-    local deadline=$(($(date +%s%3N) + $1)) window
-    shift
-    until window=$("$@") && [ -n "$window" ]; do
-        [ "$(date +%s%3N)" -lt "$deadline" ] || return 1
-        sleep 0.005
-    done
-    echo "$window"
+x11_wait() { poll "$1" x11_found "${@:2}"; }
+x11_found() {
+    local window
+    window=$("$@") && [ -n "$window" ] && echo "$window"
 }
 
 # x11_viewable WINDOW: whether WINDOW is still on screen.
@@ -41,13 +39,8 @@ x11_viewable() {
 }
 
 # x11_gone WINDOW TIMEOUT_MS: waits until WINDOW is off screen or destroyed; fails after TIMEOUT_MS.
-x11_gone() {
-    local deadline=$(($(date +%s%3N) + $2))
-    while x11_viewable "$1"; do
-        [ "$(date +%s%3N)" -lt "$deadline" ] || return 1
-        sleep 0.005
-    done
-}
+x11_gone() { poll "$2" x11_off_screen "$1"; }
+x11_off_screen() { ! x11_viewable "$1"; }
 
 # x11_size WINDOW: its width and height, "800 600".
 x11_size() {

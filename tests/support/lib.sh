@@ -1,0 +1,70 @@
+# shellcheck shell=bash
+# The shell helpers that the test scripts and the developers' tools share. Source it first thing,
+# before any cd, since it finds the calling script by its own path:
+#
+#   source "$(dirname "$0")/.../tests/support/lib.sh"
+
+# The script that sourced this, and the folder of the test support.
+SCRIPT=$(realpath "$0")
+SUPPORT=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+
+# fail MESSAGE...: says what went wrong and ends the script with status 1.
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+now_ms() { date +%s%3N; }
+
+# poll TIMEOUT_MS COMMAND [ARG...]: runs COMMAND every 10 ms until it succeeds, and prints what
+# that run printed; fails after TIMEOUT_MS.
+poll() {
+    local deadline output
+    deadline=$(($(now_ms) + $1))
+    shift
+    until output=$("$@"); do
+        [ "$(now_ms)" -lt "$deadline" ] || return 1
+        sleep 0.01
+    done
+    [ -z "$output" ] || echo "$output"
+}
+
+# on_xvfb WIDTHxHEIGHT [ARG...]: unless it runs there already, runs the calling script again with
+# ARGs on a virtual X server of its own (with-xvfb), drawing in the project's own fonts
+# (fonts-conf) with a UTF-8 locale, and ends with its status.
+on_xvfb() {
+    [ -z "${ON_PROJECT_XVFB:-}" ] || return 0
+    local scratch status=0
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
+    "$SUPPORT/fonts-conf" "$scratch/fonts.conf"
+    ON_PROJECT_XVFB=1 FONTCONFIG_FILE=$scratch/fonts.conf LC_ALL=C.UTF-8 "$SUPPORT/with-xvfb" "$1" "$SCRIPT" \
+        "${@:2}" || status=$?
+    exit "$status"
+}
+
+# at_time "YYYY-MM-DD HH:MM:SS" COMMAND [ARG...]: runs COMMAND in the place of the shell, with its
+# clock starting at that UTC instant and its time zone UTC; start it in the background or a
+# subshell. libfaketime is preloaded into the program itself: the faketime
+# command would run it as a child and, ended from outside, leave its shared memory behind. The
+# toolkit's timers keep the real monotonic clock. It comes ahead of any sanitizer runtime, which
+# then need not be first. LIBFAKETIME is the library that CMake found; a tool run by hand asks the
+# Debian package.
+at_time() {
+    local library=${LIBFAKETIME:-}
+    [ -n "$library" ] || library=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$') ||
+        fail "libfaketime.so.1 not found: install the Debian package libfaketime"
+    exec env TZ=UTC FAKETIME="@$1" FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD="$library" \
+        ASAN_OPTIONS=verify_asan_link_order=0 "${@:2}"
+}
+
+# project_files ROOT: the project's own files under ROOT, one path per line, relative to ROOT:
+# those that git tracks or would track there, or in a tree without git every file outside build/.
+project_files() {
+    if git -C "$1" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git -C "$1" ls-files --cached --others --exclude-standard |
+            while read -r file; do [ ! -f "$1/$file" ] || echo "$file"; done
+    else
+        (cd "$1" && find . -path ./build -prune -o -type f -print | sed 's|^\./||')
+    fi
+}
