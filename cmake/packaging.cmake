@@ -18,6 +18,12 @@ string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "about 14 hours for new and full moons and about 18 minutes for equinoxes and"
     "solstices.")
 set(CPACK_STRIP_FILES ON)
+# The same commit gives the same package: one time on every file (cmake/package-time.cmake), and
+# permissions that do not follow the umask of whoever builds it (cmake/package-modes.cmake).
+set(CPACK_VESPERGILD_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package-time.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package-modes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package-modes.cmake)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -55,7 +55,7 @@ at_time() {
     [ -n "$library" ] || library=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$') ||
         fail "libfaketime.so.1 not found: install the Debian package libfaketime"
     exec env TZ=UTC FAKETIME="@$1" FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD="$library" \
-        ASAN_OPTIONS=verify_asan_link_order=0 "${@:2}"
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "${@:2}"
 }
 
 # project_files ROOT: the project's own files under ROOT, one path per line, relative to ROOT:
