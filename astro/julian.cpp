@@ -81,23 +81,16 @@ template <class T> std::string shortest(T value)
 
 } // namespace
 
-instant _instant_from_clock(const std::timespec &reading)
+instant _instant_from_clock(clock_reading reading)
 {
-    // Whole seconds hold any time_t; the range is checked before the count of microseconds could
-    // overflow, some 292,000 years out.
-    const sys_seconds whole{seconds{reading.tv_sec}};
+    // Whole seconds hold any 64-bit count; the range is checked before the count of microseconds
+    // could overflow, some 292,000 years out.
+    const sys_seconds whole{seconds{reading.seconds}};
     const sys_days day = floor<days>(whole);
     if (day < sys_days{first_date} || day > sys_days{last_date})
-        out_of_range("The clock's time of " + shortest(reading.tv_sec) +
+        out_of_range("The clock's time of " + shortest(reading.seconds) +
                      " seconds after 1970-01-01 00:00 UTC");
-    return whole + floor<microseconds>(nanoseconds{reading.tv_nsec});
-}
-
-instant utc_now()
-{
-    std::timespec reading{};
-    clock_gettime(CLOCK_REALTIME, &reading);
-    return _instant_from_clock(reading);
+    return whole + floor<microseconds>(nanoseconds{reading.nanoseconds});
 }
 
 year_month_day utc_date(instant t)

@@ -10,22 +10,28 @@
 // and throw std::domain_error, naming the value, for anything outside them.
 
 #include <chrono>
-#include <ctime>
 
 namespace astro {
 
 // An absolute instant in UTC, to the microsecond.
 using instant = std::chrono::sys_time<std::chrono::microseconds>;
 
-// The present moment, to the microsecond, from the system's real-time clock. Throws
+// One reading of the system's real-time clock: whole seconds since 1970-01-01 00:00 UTC (negative
+// before it), and the nanoseconds after that second, [0, 999999999].
+struct clock_reading
+{
+    long long seconds;
+    long nanoseconds;
+};
+
+// The present moment, to the microsecond, from the system's real-time clock (clock.cpp). Throws
 // std::domain_error when the clock lies outside the years the conversions cover.
 instant utc_now();
 
-// The instant of one reading of the real-time clock, seconds and nanoseconds since
-// 1970-01-01 00:00 UTC. Every reading in the years the conversions cover comes back right, any
-// other throws std::domain_error: the standard clock's count of nanoseconds would wrap after
-// 2262-04-11 instead.
-instant _instant_from_clock(const std::timespec &reading);
+// The instant of one reading of the real-time clock. Every reading in the years the conversions
+// cover comes back right, any other throws std::domain_error: the standard clock's count of
+// nanoseconds would wrap after 2262-04-11 instead.
+instant _instant_from_clock(clock_reading reading);
 
 // The UTC calendar date of t.
 std::chrono::year_month_day utc_date(instant t);

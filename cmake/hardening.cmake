@@ -1,8 +1,9 @@
 # Optimised builds get the hardening that Debian gives its own packages (dpkg-buildflags): stack
 # protector, fortified C library calls, stack clash and control-flow protection where the compiler
 # has them, position-independent executables, and relocations made read-only at start-up. The
-# sanitizer build keeps its own instrumentation instead.
-if(SANITIZE OR NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+# sanitizer build keeps its own instrumentation instead, and the cross builds for other systems,
+# which only test the calculations there, take none.
+if(SANITIZE OR CMAKE_CROSSCOMPILING OR NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
     return()
 endif()
 

@@ -1,6 +1,9 @@
 #include "termination.h"
 
 #include <QCoreApplication>
+
+#ifdef Q_OS_UNIX
+
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -40,3 +43,10 @@ void quit_on_termination(QCoreApplication &app)
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
 }
+
+#else
+
+// Elsewhere the system ends the program its own way.
+void quit_on_termination(QCoreApplication &) {}
+
+#endif

@@ -191,7 +191,7 @@ TEST(ClockReading, GivesItsInstantOverTheWholeCalendarRange)
     struct Case
     {
         const char *name;
-        std::time_t seconds;
+        long long seconds;
         long nanoseconds;
         const char *instant;
     } cases[] = {
@@ -210,9 +210,9 @@ TEST(ClockReading, GivesItsInstantOverTheWholeCalendarRange)
 
 TEST(ClockReading, BeyondTheCalendarYearsFailsWithTheReadingNamed)
 {
-    for (const std::time_t seconds :
-         {std::time_t{971890963200}, std::time_t{-1096193779201},
-          std::numeric_limits<std::time_t>::max(), std::numeric_limits<std::time_t>::min()}) {
+    for (const long long seconds :
+         {971890963200LL, -1096193779201LL, std::numeric_limits<long long>::max(),
+          std::numeric_limits<long long>::min()}) {
         try {
             astro::_instant_from_clock({seconds, 0});
             ADD_FAILURE() << seconds << " s was accepted";
