@@ -16,4 +16,5 @@ foreach(size ${ICON_SIZES})
                 -o ${root}/data/icons/vespergild-${size}.png
         COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
-message("rendered data/icons/ in the sizes ${ICON_SIZES}")
+list(JOIN ICON_SIZES ", " sizes)
+message("rendered data/icons/ in the sizes ${sizes}")
