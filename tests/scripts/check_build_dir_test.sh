@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # scripts/check-build-dir, in a scratch copy of the tree: a missing build/ and one that holds
 # read-only files of this user's own (Wine's prefix has one) let the set-up commands go on; a
-# build/ of another user's stops them with one line naming that user. The last case needs a second
-# user, so it runs only as root, checking as "nobody" a build/ that root made.
+# build/ of another user's stops them with one line naming that user. The read-only case bites only
+# an ordinary user (root may write anything); the last case needs a second user, so it runs only as
+# root, checking as "nobody" a build/ that root made.
 #
 #   tests/scripts/check_build_dir_test.sh SOURCE_DIR
 set -euo pipefail
