@@ -18,12 +18,25 @@ sys_seconds next_lunar_phase(instant now, double phase)
     return julian_to_datetime(candidate);
 }
 
-// Tries the event of now's UTC year, then at most the next year's; never an earlier one.
+// The first event of a series after now: the event of the least year whose event lies after now,
+// since the events only grow with the year (by 365.13 to 365.34 days a year over the calendar's
+// years). From the year -10059 to 20555 that is the event of now's UTC year or of the next. Further
+// out the polynomial drifts from the calendar, by up to a year and a half at its ends: a year's
+// event can fall in the calendar year before or after, and the search goes on to the neighbouring
+// years instead of answering with an event in the past or skipping a nearer one.
 sys_seconds next_season(instant now, sys_seconds (*event_of)(int))
 {
-    const int y = int(utc_date(now).year());
-    const sys_seconds event = event_of(y);
-    return event > now ? event : event_of(y + 1);
+    int y = int(utc_date(now).year());
+    sys_seconds event = event_of(y);
+    if (event > now) {
+        while (event_of(y - 1) > now)
+            event = event_of(--y);
+        return event;
+    }
+    do
+        event = event_of(++y);
+    while (event <= now);
+    return event;
 }
 
 } // namespace

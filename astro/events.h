@@ -10,7 +10,10 @@
 // Each prediction returns the first event of its kind after now, in UTC to the second, and reads
 // the clock when now is not given. Lunar phases are chosen on Julian Days before they are brought
 // to the second, so an event less than half a second after now can come back equal to now or up to
-// half a second before it. Equinoxes and solstices always come back strictly after now.
+// half a second before it. Equinoxes and solstices always come back strictly after now, and no
+// nearer event of the kind is skipped, also where the polynomial has drifted so far from the
+// calendar (before the year -10059 and after 20555) that a year's event falls in another calendar
+// year: a "March" equinox in September.
 // Every function throws std::domain_error where the Julian Day conversion does.
 
 #include "julian.h"

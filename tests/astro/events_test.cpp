@@ -40,7 +40,7 @@ TEST(SeasonEvents, ReproduceTheMeanEventsOf2000And2001)
     }
 }
 
-TEST(NextSeasonEvent, IsStrictlyAfterNowAndNeverFromAnEarlierYear)
+TEST(NextSeasonEvent, IsTheFirstOfItsKindStrictlyAfterNow)
 {
     struct Case
     {
@@ -57,8 +57,48 @@ TEST(NextSeasonEvent, IsStrictlyAfterNowAndNeverFromAnEarlierYear)
              Case{next_september_equinox, "2000-09-22 17:12:41", "2000-09-22 17:12:42"},
              Case{next_december_solstice, "2000-12-21 13:25:43", "2001-12-21 19:15:15"},
              Case{next_december_solstice, "2000-12-31 23:59:59.999999", "2001-12-21 19:15:15"},
+             // Far from 2000 the polynomials drift from the calendar, and a year's event falls in
+             // another calendar year. Worked out apart from the program, from the polynomials and
+             // the proleptic Gregorian calendar. Trying only now's year and the next would give
+             // 25000-09-16 22:50:11, in the past, for the first; skip the answer for the second
+             // and third, giving 22164-12-31 06:31:19 and -10060-12-31 06:19:10; give -32001-07-05
+             // 22:31:43, in the past, for the fourth; and skip to -31998 for the last.
+             Case{next_march_equinox, "25000-12-20 00:00:00", "25001-09-17 03:53:17"},
+             Case{next_september_equinox, "22164-01-01 00:00:00", "22164-01-01 00:06:47"},
+             Case{next_december_solstice, "-10060-01-01 00:00:00", "-10060-01-01 00:35:52"},
+             Case{next_june_solstice, "-32000-01-01 00:00:00", "-32000-07-05 06:11:35"},
+             Case{next_september_equinox, "-32000-06-01 00:00:00", "-32000-11-23 22:03:30"},
          })
         EXPECT_EQ(iso(c.next(utc(c.now))), c.event) << "now " << c.now;
+}
+
+// Across the calendar's years, each season prediction lies after now, and the event of its series
+// before it does not: nothing in the past, nothing nearer skipped.
+TEST(NextSeasonEvent, IsTheFirstOfItsSeriesAfterNowFarFrom2000)
+{
+    struct Series
+    {
+        sys_seconds (*next)(instant);
+        sys_seconds (*event_of)(int);
+    };
+    const sys_seconds first = sys_days{-32700y / January / 1},
+                      last = sys_days{32700y / January / 1};
+    for (sys_seconds now = first; now < last; now += days{97} + hours{5} + seconds{17}) {
+        const int y = int(utc_date(now).year());
+        for (const Series s :
+             {Series{next_march_equinox, march_equinox}, Series{next_june_solstice, june_solstice},
+              Series{next_september_equinox, september_equinox},
+              Series{next_december_solstice, december_solstice}}) {
+            const sys_seconds event = s.next(now);
+            ASSERT_GT(event, now) << iso(now);
+            // The series' year of the event lies within two years of now's.
+            int year_of_event = y - 3;
+            while (year_of_event <= y + 3 && s.event_of(year_of_event) != event)
+                ++year_of_event;
+            ASSERT_LE(year_of_event, y + 3) << iso(now) << " gave " << iso(event);
+            ASSERT_LE(s.event_of(year_of_event - 1), now) << iso(now) << " gave " << iso(event);
+        }
+    }
 }
 
 TEST(NextLunarPhase, ReproducesWorkedExamples)
