@@ -1,11 +1,13 @@
 #include "application.h"
 #include "dark_palette.h"
 #include "splash.h"
+#include "termination.h"
 
 int main(int argc, char *argv[])
 {
+    catch_termination_signals();
     Application app(argc, argv);
     apply_dark_palette(app);
     app.start(create_splash());
-    return app.exec();
+    return app.run();
 }

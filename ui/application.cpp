@@ -32,10 +32,18 @@ Application::~Application() = default;
 void Application::start(std::unique_ptr<QSplashScreen> splash)
 {
     splash_ = std::move(splash);
+    if (termination_requested())
+        return;
     if (splash_)
         show_splash(*splash_);
     // A precise timer: a coarse one may fire up to 5% early.
     QTimer::singleShot(5400, Qt::PreciseTimer, this, &Application::_start_main);
+}
+
+int Application::run()
+{
+    // A signal that comes after this question is answered by the event loop.
+    return termination_requested() ? 0 : exec();
 }
 
 void Application::_start_main()

@@ -9,8 +9,8 @@ class QSplashScreen;
 
 // The program's application object. It makes the one main window at the delayed start and keeps
 // it until the process ends; it keeps the splash screen, when there is one, for the whole run. It
-// gives the windows their icon and the desktop entry's id, and ends the event loop cleanly on
-// SIGTERM or SIGINT.
+// gives the windows their icon and the desktop entry's id, and ends the program with status 0 on
+// SIGTERM or SIGINT, also one that came before the event loop runs.
 class Application : public QApplication
 {
     Q_OBJECT
@@ -20,8 +20,13 @@ public:
     ~Application() override;
 
     // Shows splash with its messages, when there is one, and schedules the delayed start 5400 ms
-    // from now, which closes the splash once the main window is up.
+    // from now, which closes the splash once the main window is up. Shows nothing once SIGTERM or
+    // SIGINT has come.
     void start(std::unique_ptr<QSplashScreen> splash);
+
+    // Runs the event loop and gives its exit status; gives 0 at once when SIGTERM or SIGINT came
+    // before, since that signal could not end a loop that was not yet running.
+    int run();
 
     // The main window, or null before the delayed start.
     MainWindow *main_window() const { return main_window_.get(); }

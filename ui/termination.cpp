@@ -7,34 +7,34 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <fcntl.h>
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-// A connected pair of sockets: the signal handler writes a byte into the first, the event loop
-// reads it from the second. A handler may do no more than write.
-int signal_sockets[2] = {-1, -1};
+// The handler may do no more than set a flag and write a byte: the flag answers
+// termination_requested() at any moment, the byte wakes the event loop once it runs. Writes never
+// block, so a burst of signals that fills the pipe cannot hang the handler.
+volatile std::sig_atomic_t requested = 0;
+int signal_pipe[2] = {-1, -1};
 
 void on_signal(int)
 {
+    requested = 1;
     const char byte = 0;
-    [[maybe_unused]] const auto written = write(signal_sockets[0], &byte, 1);
+    [[maybe_unused]] const auto written = write(signal_pipe[1], &byte, 1);
 }
 
 } // namespace
 
-void quit_on_termination(QCoreApplication &app)
+void catch_termination_signals()
 {
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signal_sockets) != 0)
-        return; // the default action, ending at once, stays
-    auto *notifier = new QSocketNotifier(signal_sockets[1], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
-        char byte;
-        [[maybe_unused]] const auto read_ = read(signal_sockets[1], &byte, 1);
-        QCoreApplication::quit();
-    });
+    if (signal_pipe[0] >= 0)
+        return;
+    // Without a pipe the flag alone still records the signal before the loop runs.
+    if (pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        signal_pipe[0] = signal_pipe[1] = -1;
 
     struct sigaction action = {};
     action.sa_handler = on_signal;
@@ -44,9 +44,34 @@ void quit_on_termination(QCoreApplication &app)
     sigaction(SIGINT, &action, nullptr);
 }
 
+bool termination_requested()
+{
+    return requested != 0;
+}
+
+void quit_on_termination(QCoreApplication &app)
+{
+    catch_termination_signals();
+    if (signal_pipe[0] < 0)
+        return;
+    auto *notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        char bytes[64];
+        while (read(signal_pipe[0], bytes, sizeof bytes) > 0) {
+        }
+        QCoreApplication::quit();
+    });
+}
+
 #else
 
-// Elsewhere the system ends the program its own way.
+void catch_termination_signals() {}
+
+bool termination_requested()
+{
+    return false;
+}
+
 void quit_on_termination(QCoreApplication &) {}
 
 #endif

@@ -2,8 +2,21 @@
 
 class QCoreApplication;
 
-// Ends app's event loop with status 0 on SIGTERM or SIGINT, as on closing the window: the session
-// ending, a service manager or Ctrl+C in a terminal then end the program cleanly instead of
-// killing it. Call once, after app exists. On Unix systems only; elsewhere it does nothing, and the
-// system ends the program its own way.
+// SIGTERM and SIGINT end the program with status 0, as closing its window does: the session
+// ending, a service manager or Ctrl+C in a terminal then end it cleanly instead of killing it, at
+// whatever moment they come. On Unix systems only; elsewhere these do nothing, and the system ends
+// the program its own way.
+
+// From now on a SIGTERM or SIGINT is recorded rather than ending the process. Call first thing in
+// main, before the application object exists, so that none is lost or fatal during start-up. The
+// signals stay unblocked: a blocked mask would be inherited by the toolkit's threads and by child
+// processes.
+void catch_termination_signals();
+
+// Whether a SIGTERM or SIGINT has come since catch_termination_signals().
+bool termination_requested();
+
+// Ends app's event loop with status 0 as soon as a recorded signal reaches it; catches the signals
+// first where catch_termination_signals() has not been called. A signal recorded before the loop
+// runs can end nothing yet: the caller asks termination_requested() before it starts the loop.
 void quit_on_termination(QCoreApplication &app);

@@ -1,0 +1,44 @@
+#include <QProcess>
+#include <QTest>
+
+// SIGTERM and SIGINT end the program with status 0 at every stage of start-up: never lost, never
+// fatal. Each row runs start-up in a process of its own (termination_stage) and raises the signal
+// there, at its stage.
+class TerminationTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ends_with_status_0_before_the_main_window_data()
+    {
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<QString>("signal");
+        for (const char *stage :
+             {"before the application object", "in its constructor", "composing the splash",
+              "showing the splash", "just before exec", "inside exec"})
+            for (const char *signal : {"SIGTERM", "SIGINT"})
+                QTest::addRow("%s, %s", signal, stage) << stage << signal;
+    }
+
+    void ends_with_status_0_before_the_main_window()
+    {
+        QFETCH(QString, stage);
+        QFETCH(QString, signal);
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(TERMINATION_STAGE, {stage, signal});
+        // The main window would come at 5400 ms: a program still running at 8 s lost the signal.
+        if (!program.waitForFinished(8000)) {
+            program.kill();
+            program.waitForFinished();
+            QFAIL("the signal was lost: the program still ran 8 s later");
+        }
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(program.readAllStandardOutput(), QByteArray("ended before the main window\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TerminationTest)
+
+#include "termination_test.moc"
