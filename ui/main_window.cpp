@@ -33,6 +33,12 @@ MainWindow::MainWindow(Clock now, QWidget *parent)
     result->setAlignment(Qt::AlignCenter);
     result->setWordWrap(true);
     result->setStyleSheet("font-size: 16px;");
+    // The window gives the label its width, whatever the text: a word longer than the window,
+    // such as a zone name of any length, is cut off at the edge rather than widening the window
+    // past the screen. The text itself, as assistive technology reads it, stays whole.
+    QSizePolicy width_from_window(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    width_from_window.setHeightForWidth(true);
+    result->setSizePolicy(width_from_window);
     layout->addWidget(result);
 
     use_utc_checkbox = new QCheckBox("Show times in UTC");

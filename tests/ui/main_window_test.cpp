@@ -2,6 +2,7 @@
 #include "instants.h"
 #include "main_window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -189,6 +190,29 @@ private slots:
         now = utc("2000-01-10 00:00:00"); // no full moon has passed
         press("Next Full Moon");
         QCOMPARE(result()->text(), "Next Full Moon: 2000-01-21 08:42 UTC");
+    }
+
+    // A zone name of any length, here a TZ of 10,000 letters, leaves the window as wide as it was:
+    // the label cuts off what does not fit, and its text stays whole for assistive technology.
+    void long_zone_name_keeps_the_window_width()
+    {
+        const QString name(10000, 'A');
+        qputenv("TZ", name.toLatin1() + "0");
+        tzset();
+        const int width = window.width();
+        press("Next Full Moon");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+
+        QCOMPARE(result()->text(), "Next Full Moon: 2000-01-21 08:42 " + name);
+        QCOMPARE(QAccessible::queryAccessibleInterface(result())->text(QAccessible::Name),
+                 result()->text());
+        QVERIFY(window.centralWidget()->minimumSizeHint().width() <= width);
+        // What the layouts would do at the next turn of the event loop, now.
+        window.centralWidget()->layout()->activate();
+        window.layout()->activate();
+        QCOMPARE(window.width(), width);
+        QCOMPARE(result()->width(), window.centralWidget()->contentsRect().width() - 48);
     }
 
     void failed_prediction_keeps_the_text_and_says_why_on_stderr()
