@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
@@ -82,14 +83,41 @@ QRect band(const QPixmap &picture, int top, int bottom)
     return rect;
 }
 
-// Only a regular file, or a link to one, is opened: reading a pipe or a device named like the
-// picture could block start-up for ever. The toolkit's allocation limit refuses pictures whose
-// header promises more pixels than memory should hold.
-QPixmap read_picture(const QFileInfo &entry)
+// The size in device pixels, from the screens' density, that a picture of the given size is shown
+// at: the largest that fits 800 by 600.
+QSize fitted(QSize size)
+{
+    return in_device_pixels(size.scaled(800, 600, Qt::KeepAspectRatio).expandedTo({1, 1}));
+}
+
+// The picture in the entry, at the size it is shown, turned upright as a photo's EXIF orientation
+// says; null for anything that holds no readable picture. Only a regular file, or a link to one,
+// is opened: reading a pipe or a device named like the picture could block start-up for ever.
+//
+// A picture of up to 64 megapixels (8000 by 8000) shows; one whose header promises more, such as a
+// decompression bomb's, is refused before anything is decoded. A JPEG is decoded at about the size
+// it is shown; other formats are decoded whole first, up to 256 MiB at four bytes a pixel, the same
+// allocation limit on every release of the toolkit.
+QImage read_picture(const QFileInfo &entry)
 {
     if (!entry.isFile())
         return {};
-    return QPixmap::fromImage(QImageReader(entry.filePath()).read());
+    QImageReader::setAllocationLimit(256);
+    QImageReader reader(entry.filePath());
+    reader.setAutoTransform(true);
+    // The JPEG decoder's careful path rather than its fast one.
+    reader.setQuality(100);
+    const QSize stored = reader.size(); // invalid where the format cannot tell before decoding
+    if (stored.isValid()) {
+        if (qint64(stored.width()) * stored.height() > qint64(8000) * 8000)
+            return {};
+        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        const QSize shown = fitted(turned ? stored.transposed() : stored);
+        const QSize decoded = turned ? shown.transposed() : shown;
+        if (decoded != stored)
+            reader.setScaledSize(decoded);
+    }
+    return reader.read();
 }
 
 // The application's name, centred in the title band.
@@ -110,16 +138,16 @@ void draw_footer(QPainter &painter, const QPixmap &picture, int top, int bottom)
 
 QPixmap picture_from(const QFileInfo &entry)
 {
-    QPixmap picture = read_picture(entry);
-    if (picture.isNull()) {
+    QImage image = read_picture(entry);
+    QPixmap picture;
+    if (image.isNull()) {
         picture = plain_picture();
     } else {
-        // The largest size that fits 800 by 600; a picture keeps its pixels up to the screens'
-        // density.
-        const QSize fit = picture.size().scaled(800, 600, Qt::KeepAspectRatio).expandedTo({1, 1});
-        if (picture.size() != in_device_pixels(fit))
-            picture = picture.scaled(in_device_pixels(fit), Qt::IgnoreAspectRatio,
-                                     Qt::SmoothTransformation);
+        // A format that could not tell its size before decoding is fitted now.
+        if (image.size() != fitted(image.size()))
+            image =
+                image.scaled(fitted(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        picture = QPixmap::fromImage(std::move(image));
         picture.setDevicePixelRatio(qApp->devicePixelRatio());
     }
 

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QRegularExpression>
 #include <QSplashScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +54,30 @@ QByteArray png_declaring(quint32 width, quint32 height)
     put(16, width); // the IHDR chunk: length, type, width, height, ..., CRC at 29
     put(20, height);
     put(29, crc32(bytes.mid(12, 17)));
+    return bytes;
+}
+
+// A picture of the given size in format, all of one colour; a JPEG with orientation carries it as
+// its EXIF orientation (6: to be turned a quarter clockwise).
+QByteArray picture_file(QSize size, const char *format, int orientation = 0)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(photo);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    if (orientation != 0) {
+        // An APP1 segment right after the start of the image: "Exif", a big-endian TIFF header
+        // and one directory entry, tag 0x0112 (orientation), one SHORT.
+        const QByteArray exif = QByteArray::fromHex("ffe10022"
+                                                    "457869660000"
+                                                    "4d4d002a00000008"
+                                                    "0001"
+                                                    "011200030000000100") +
+                                char(orientation) + QByteArray::fromHex("000000000000");
+        bytes.insert(2, exif);
+    }
     return bytes;
 }
 
@@ -181,8 +204,6 @@ private slots:
         make_entry(fixture, directory.path());
         if (QTest::currentTestFailed())
             return;
-        if (fixture == "enormous png") // the toolkit's warning on standard error
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("exceeds .* allocation limit"));
         const long memory_before = peak_memory_kib();
         CapturedOutput out(stdout);
         const std::unique_ptr<QSplashScreen> splash = in(directory);
@@ -212,6 +233,52 @@ private slots:
         const QRect skull(250, 225, 330, 70); // its top half, clear of any footer band
         QCOMPARE(has_white(picture, in_pixels(picture, skull)), generated);
         QCOMPARE(picture.pixelColor(in_pixels(picture, QRect(5, h / 2, 1, 1)).topLeft()), ground);
+    }
+
+    // Pictures the size of today's cameras' show, JPEG and PNG alike; a photo stands as its EXIF
+    // orientation says, and is fitted to 800 by 600 once turned.
+    void camera_picture_shows_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("shown");
+
+        QTest::newRow("48 megapixels, JPEG")
+            << QByteArray("JPEG") << QSize(8000, 6000) << 0 << QSize(800, 600);
+        QTest::newRow("48 megapixels, PNG")
+            << QByteArray("PNG") << QSize(8000, 6000) << 0 << QSize(800, 600);
+        QTest::newRow("64 megapixels, PNG")
+            << QByteArray("PNG") << QSize(8000, 8000) << 0 << QSize(600, 600);
+        // Unturned it would be 800x400; turned after fitting, 400x800.
+        QTest::newRow("JPEG to be turned a quarter")
+            << QByteArray("JPEG") << QSize(1200, 600) << 6 << QSize(300, 600);
+    }
+
+    void camera_picture_shows()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QSize, stored);
+        QFETCH(int, orientation);
+        QFETCH(QSize, shown);
+
+        QTemporaryDir directory;
+        write(QDir(directory.path()).filePath("splash.png"),
+              picture_file(stored, format.constData(), orientation));
+        CapturedOutput out(stdout);
+        const std::unique_ptr<QSplashScreen> splash = in(directory);
+        QCOMPARE(out.text(), QByteArray());
+        QVERIFY(splash);
+
+        const QImage picture = splash->pixmap().toImage();
+        QCOMPARE(picture.deviceIndependentSize(), QSizeF(shown));
+        // The photo's colour, give or take what JPEG makes of it, where nothing is drawn on it.
+        const QColor ground =
+            picture.pixelColor(in_pixels(picture, QRect(5, shown.height() / 2, 1, 1)).topLeft());
+        QVERIFY2(qAbs(ground.red() - photo.red()) <= 4 &&
+                     qAbs(ground.green() - photo.green()) <= 4 &&
+                     qAbs(ground.blue() - photo.blue()) <= 4,
+                 qPrintable(ground.name()));
     }
 
     void failure_is_one_line_on_stdout_and_no_splash()
