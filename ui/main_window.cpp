@@ -3,6 +3,7 @@
 #include "events.h"
 #include "format_event.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -115,7 +116,22 @@ void MainWindow::show_event(Prediction predict, const QString &prefix)
     try {
         const std::chrono::sys_seconds event = predict(clock());
         result->setText(prefix + format_event(event, !use_utc_checkbox->isChecked()));
+        announce(result->text());
     } catch (const std::exception &error) {
         std::cerr << qPrintable(prefix) << "cannot be computed: " << error.what() << std::endl;
     }
+}
+
+void MainWindow::announce(const QString &text)
+{
+    // The answer appears away from the focus, which stays on the button, and screen readers do not
+    // speak a change of name there; an announcement they speak. Pressing the same button again
+    // announces again. The toolkit has announcements from 6.8 on.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent announcement(result, text);
+    announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&announcement);
+#else
+    Q_UNUSED(text);
+#endif
 }

@@ -33,6 +33,8 @@ public slots:
 private:
     using Prediction = std::chrono::sys_seconds (*)(astro::instant);
     void show_event(Prediction predict, const QString &prefix);
+    // Has screen readers speak text, politely, where the toolkit can.
+    void announce(const QString &text);
 
     Clock clock;
     QLabel *result;

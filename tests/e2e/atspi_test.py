@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """The real program from the keyboard alone and through assistive technology (AT-SPI).
 
-    atspi_test.py PROGRAM
+    atspi_test.py PROGRAM HEARD
+
+HEARD says how a screen reader learns each new answer: "announcement" where the toolkit announces
+it (Qt 6.8 and later), "name-change" where the result label only changes its name.
 
 Run on an X server (tests/support/with-xvfb) inside a D-Bus session (dbus-run-session). The program's
 clock starts at 2300-01-01 00:00:00 UTC (libfaketime) and its time zone is UTC, so every answer is
@@ -12,7 +15,9 @@ Keyboard: the focus starts on "Next Full Moon", Return presses it, Tab and Shift
 check box and the six buttons in their visible order, Space ticks the box. Assistive technology:
 the six buttons, the check box and the result label are found by role and name, each button
 describes its astronomical event, and pressing a button through its Press action shows the new
-result. SIGTERM then ends the program with status 0.
+result. A screen reader hears each answer: pressing each of the six buttons gives the label's new
+text as an announcement (or a change of the label's name), also pressing the same one again.
+SIGTERM then ends the program with status 0.
 """
 
 import os
@@ -22,6 +27,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 BUTTONS = [
     ("Next Full Moon", "Full moon"),
@@ -41,9 +47,12 @@ def fail(message):
 
 
 def wait_for(what, check, timeout=15):
-    """Asks check() until it gives something true; objects come and go while the program starts."""
+    """Asks check() until it gives something true; objects come and go while the program starts.
+    Events from the accessibility bus are taken in between."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
+        while GLib.MainContext.default().iteration(False):
+            pass
         try:
             value = check()
             if value:
@@ -100,8 +109,21 @@ def press(node, action):
     fail(f"{node.name} has no action {action}")
 
 
+EVENTS = {
+    "announcement": "object:announcement",
+    "name-change": "object:property-change:accessible-name",
+}
+
+
 def main():
-    program = sys.argv[1]
+    program, heard_as = sys.argv[1], sys.argv[2]
+    heard = []
+
+    def hear(event):
+        # An announcement carries its text; a change of name may carry the renamed object.
+        heard.append(str(getattr(event.any_data, "name", event.any_data)))
+
+    pyatspi.Registry.registerEventListener(hear, EVENTS[heard_as])
     # The accessibility bus starts on demand, through the D-Bus session.
     at_time = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "support", "at-time")
     environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
@@ -152,6 +174,25 @@ def main():
         wait_for("the Toggle action to clear the check box",
                  lambda: not box.getState().contains(pyatspi.STATE_CHECKED))
         print("assistive technology: roles, names, descriptions, Press and Toggle")
+
+        # A screen reader hears each answer. A name changes only when the text does.
+        presses = [name for name, _ in BUTTONS]
+        if heard_as == "announcement":
+            presses.append("Next Spring Equinox")
+        answers = {}
+        for name in presses:
+            heard.clear()
+            press(find(app, pyatspi.ROLE_PUSH_BUTTON, name), "Press")
+            said = wait_for(f"an {heard_as} after pressing {name}", lambda: heard and heard[-1])
+            shown = text(result)
+            if said != shown:
+                fail(f'pressing {name} gave the {heard_as} "{said}", but the label reads "{shown}"')
+            answers[name] = said
+        for name, answer in [("Next Full Moon", "Next Full Moon: 2300-01-06 20:20 UTC"),
+                             ("Next Spring Equinox", "Next Spring Equinox: 2300-03-21 00:38 UTC")]:
+            if answers[name] != answer:
+                fail(f'pressing {name} gave the {heard_as} "{answers[name]}", not "{answer}"')
+        print(f"screen reader: an {heard_as} for each press, equal to the label's text")
     finally:
         run.send_signal(signal.SIGTERM)
         status = run.wait(timeout=15)

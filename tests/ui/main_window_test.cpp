@@ -15,6 +15,17 @@
 
 namespace {
 
+// What the window has announced to assistive technology, where the toolkit has announcements.
+QStringList announced;
+
+void record_announcement([[maybe_unused]] QAccessibleEvent *event)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement)
+        announced << static_cast<QAccessibleAnnouncementEvent *>(event)->message();
+#endif
+}
+
 QPushButton *button_in(const QWidget &window, const QString &text)
 {
     for (QPushButton *candidate : window.findChildren<QPushButton *>())
@@ -190,6 +201,30 @@ private slots:
         now = utc("2000-01-10 00:00:00"); // no full moon has passed
         press("Next Full Moon");
         QCOMPARE(result()->text(), "Next Full Moon: 2000-01-21 08:42 UTC");
+    }
+
+    // Each successful press announces the label's new text, also a second press of the same
+    // button; a failed one announces nothing.
+    void each_answer_is_announced()
+    {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        QSKIP("The toolkit has announcements from Qt 6.8 on.");
+#endif
+        announced.clear();
+        QAccessible::installUpdateHandler(record_announcement);
+        use_utc()->setChecked(true);
+        press("Next Full Moon");
+        press("Next Full Moon");
+        press("Next Spring Equinox");
+        now = astro::instant::max();
+        {
+            CapturedOutput err(stderr);
+            press("Next New Moon");
+        }
+        QAccessible::installUpdateHandler(nullptr);
+        QCOMPARE(announced, QStringList({"Next Full Moon: 2000-01-21 08:42 UTC",
+                                         "Next Full Moon: 2000-01-21 08:42 UTC",
+                                         "Next Spring Equinox: 2000-03-20 07:26 UTC"}));
     }
 
     // A zone name of any length, here a TZ of 10,000 letters, leaves the window as wide as it was:
