@@ -26,6 +26,7 @@ done
 ! grep -q "apt-get" "$scratch/out" || fail "without apt, apt-get is offered: $(cat "$scratch/out")"
 echo "without apt: names what to install and goes on"
 
+stand_in dpkg 'echo amd64'
 stand_in dpkg-query 'exit 1'
 stand_in apt-get 'echo "apt-get must not run for an ordinary user"; exit 1'
 status=0
@@ -34,6 +35,20 @@ run build fonts || status=$?
 line="apt-get install -y --no-install-recommends cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation2"
 grep -qxF "  $line" "$scratch/out" || fail "no line \"$line\" in: $(cat "$scratch/out")"
 echo "an ordinary user gets one apt-get line and the command stops"
+
+# A package installed for a second architecture as well counts as installed; one installed for
+# another architecture alone does not.
+stand_in dpkg-query 'printf "install ok installed amd64\ninstall ok installed arm64\n"'
+run build fonts || fail "with every package installed twice: exit status $?: $(cat "$scratch/out")"
+stand_in dpkg-query 'printf "install ok installed arm64\n"'
+status=0
+run build fonts || status=$?
+if [ "$status" -ne 1 ] || ! grep -qF "$line" "$scratch/out"; then
+    fail "with every package installed for arm64 alone: exit status $status: $(cat "$scratch/out")"
+fi
+stand_in dpkg-query 'echo "install ok installed all"'
+run fonts || fail "with packages for all architectures: exit status $?: $(cat "$scratch/out")"
+echo "a package installed for this machine's architecture counts, also beside another's copy"
 
 status=0
 run build nonsense || status=$?
