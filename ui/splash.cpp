@@ -111,7 +111,8 @@ QImage read_picture(const QFileInfo &entry)
     if (stored.isValid()) {
         if (qint64(stored.width()) * stored.height() > qint64(8000) * 8000)
             return {};
-        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        const bool turned =
+            reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
         const QSize shown = fitted(turned ? stored.transposed() : stored);
         const QSize decoded = turned ? shown.transposed() : shown;
         if (decoded != stored)
