@@ -1,50 +1,72 @@
 #!/usr/bin/env bash
-# The Debian package of a build: Debian's checker lintian finds no error and no warning in it, its
-# program is hardened as Debian's own are, its dependencies come from the binary (plus the
-# toolkit's platform plugins), it names a maintainer, it installs into a scratch root with the program, its
-# desktop entry, its AppStream metainfo and its icon in the standard places, and the program starts
-# from its desktop entry and shows its window.
-# package_test.sh BUILD_DIR X11_CLOSE HARDENED; run on an X server. HARDENED is "yes" for the
-# optimised builds, "no" for the sanitizer's, whose instrumentation takes the hardening's place.
+# The Debian package that build_package.sh built: lintian --pedantic finds no error and no warning
+# in the binary .changes nor in the source package; its program is hardened as the package asks
+# (PIE, full RELRO and BIND_NOW, the strong stack protector, stack-clash protection, and on amd64
+# the CET branch markers); its dependencies come from the binary (plus the toolkit's platform
+# plugins); it names a maintainer and a home page that its metainfo names too; it installs into a
+# scratch root with the program, its licence, changelog, manual page, desktop entry, AppStream
+# metainfo and icon in the standard places; and the program starts from its desktop entry and
+# shows its window.
+#
+#   package_test.sh PACKAGE_DIR X11_CLOSE APP_ID; run on an X server.
 set -euo pipefail
 source "$(dirname "$0")/../support/lib.sh"
 # shellcheck source=../support/x11.sh
 source "$SUPPORT/x11.sh"
-build=$1
+package=$1
 x11_close=$2
-hardened=$3
+id=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-(cd "$build" && cpack -G DEB -B "$scratch/package" >"$scratch/cpack.log") ||
-    { cat "$scratch/cpack.log"; fail "cpack could not build the package"; }
-deb=$(echo "$scratch"/package/*.deb)
-[ -f "$deb" ] || fail "no .deb in $scratch/package"
-echo "built $(basename "$deb")"
+architecture=$(dpkg --print-architecture)
+deb=$(echo "$package"/vespergild_*_"$architecture".deb)
+changes=$(echo "$package"/vespergild_*_"$architecture".changes)
+dsc=$(echo "$package"/vespergild_*.dsc)
+for file in "$deb" "$changes" "$dsc"; do
+    [ -f "$file" ] || fail "$file is missing: see $package/build.log"
+done
 
-lintian --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 || true
-if grep -E '^[EW]: ' "$scratch/lintian.log"; then
-    fail "lintian reports the errors and warnings above"
-fi
-echo "lintian: no error, no warning"
+# Information tags are shown too, but only errors and warnings fail.
+for checked in "$changes" "$dsc"; do
+    lintian --pedantic --display-info --tag-display-limit 0 "$checked" >"$scratch/lintian.log" 2>&1 || true
+    cat "$scratch/lintian.log"
+    ! grep -qE '^[EW]: ' "$scratch/lintian.log" ||
+        fail "lintian reports errors or warnings on $(basename "$checked")"
+    echo "lintian --pedantic on $(basename "$checked"): no error, no warning"
+done
 
 dpkg-deb -x "$deb" "$scratch/files"
 program=$scratch/files/usr/bin/vespergild
 # Read whole before searching: grep -q leaving early would break readelf's pipe.
 dynamic=$(readelf -W -d "$program")
 sections=$(readelf -W -S "$program")
+segments=$(readelf -W -l "$program")
+symbols=$(readelf -W --dyn-syms "$program")
 ! grep -E 'RUNPATH|RPATH' <<<"$dynamic" || fail "the program carries a library search path"
 ! grep -q '\.comment' <<<"$sections" || fail "the program keeps its .comment section"
-echo "the program has no RUNPATH and no .comment"
-if [ "$hardened" = yes ]; then
-    segments=$(readelf -W -l "$program")
-    symbols=$(readelf -W --dyn-syms "$program")
-    grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "the program is not position-independent"
-    grep -q 'GNU_RELRO' <<<"$segments" || fail "the program has no read-only relocations"
-    grep -q 'BIND_NOW' <<<"$dynamic" || fail "the program does not bind all symbols at start-up"
-    grep -q '__stack_chk_fail' <<<"$symbols" || fail "the program has no stack protector"
-    echo "the program is PIE, RELRO, BIND_NOW and stack-protected"
+grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "the program is not position-independent"
+grep -q 'GNU_RELRO' <<<"$segments" || fail "the program has no read-only relocations"
+grep -q 'BIND_NOW' <<<"$dynamic" || fail "the program does not bind all symbols at start-up"
+grep -q '__stack_chk_fail' <<<"$symbols" || fail "the program has no stack protector"
+# The compiler records its options in the debugging information, which the dbgsym package keeps.
+dpkg-deb -x "$(echo "$package"/vespergild-dbgsym_*_"$architecture".*deb)" "$scratch/debug"
+debug_info=$(find "$scratch/debug" -type f -name '*.debug' -exec readelf --debug-dump=info {} + 2>/dev/null) || true
+producers=$(grep 'DW_AT_producer' <<<"$debug_info" | grep -v 'GNU AS' | sort -u) || true
+[ -n "$producers" ] || fail "the dbgsym package names no compiler options"
+for flag in -fstack-protector-strong -fstack-clash-protection; do
+    ! grep -v -e "$flag" <<<"$producers" >/dev/null ||
+        fail "some of the program is compiled without $flag"
+done
+checks="PIE, full RELRO, BIND_NOW, the strong stack protector, stack-clash protection"
+if [ "$architecture" = amd64 ]; then
+    # With -fcf-protection every function that can be reached indirectly starts with endbr64:
+    # hundreds here. Without it only the C library's start-up code brings its two.
+    markers=$(objdump -d "$program" | grep -c 'endbr64') || true
+    [ "$markers" -ge 50 ] || fail "the program has $markers endbr64 markers: built without -fcf-protection"
+    checks+=", $markers CET branch markers (endbr64)"
 fi
+echo "the program has no RUNPATH and no .comment; it has $checks"
 
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
@@ -66,7 +88,6 @@ PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" dpkg --root="$root" --log="$scratch
 status=$(dpkg --root="$root" --status vespergild | sed -n 's/^Status: //p')
 [ "$status" = "install ok installed" ] || fail "dpkg status is \"$status\""
 
-id=org.tarnwold.Vespergild
 for file in usr/bin/vespergild \
     usr/share/doc/vespergild/copyright usr/share/doc/vespergild/changelog.gz \
     usr/share/man/man1/vespergild.1.gz \

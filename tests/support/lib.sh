@@ -59,12 +59,15 @@ at_time() {
 }
 
 # project_files ROOT: the project's own files under ROOT, one path per line, relative to ROOT:
-# those that git tracks or would track there, or in a tree without git every file outside build/.
+# those that git tracks or would track there, or in a tree without git every file outside the
+# build folders: build/, and dpkg-buildpackage's obj-*/ and staging under debian/.
 project_files() {
     if git -C "$1" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
         git -C "$1" ls-files --cached --others --exclude-standard |
             while read -r file; do [ ! -f "$1/$file" ] || echo "$file"; done
     else
-        (cd "$1" && find . -path ./build -prune -o -type f -print | sed 's|^\./||')
+        (cd "$1" && find . \( -path ./build -o -path './obj-*' -o -path ./debian/.debhelper \
+            -o -path ./debian/vespergild -o -path ./debian/vespergild-dbgsym \) -prune \
+            -o -type f -print | sed 's|^\./||')
     fi
 }

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the Debian package as a packager would, from a copy of the project's files (no build
+# folders): the source package with dpkg-source, then the binary packages with dpkg-buildpackage,
+# without running the tests again (the nocheck profile). The package tests read what lands in
+# OUTPUT_DIR: the .dsc and its tarball, the .deb files, the .buildinfo and the binary .changes.
+#
+#   tests/package/build_package.sh SOURCE_DIR OUTPUT_DIR
+set -euo pipefail
+source "$(dirname "$0")/../support/lib.sh"
+source=$1
+out=$2
+
+rm -rf "$out"
+mkdir -p "$out/vespergild"
+project_files "$source" | tar -C "$source" -cf - -T - | tar -C "$out/vespergild" -xf -
+cd "$out"
+dpkg-source -b vespergild >source.log 2>&1 || { cat source.log; fail "dpkg-source could not build the source package"; }
+echo "built $(basename ./*.dsc)"
+(cd vespergild && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc -b -Pnocheck) \
+    >build.log 2>&1 || { tail -n 60 build.log; fail "dpkg-buildpackage failed; the whole log is $out/build.log"; }
+echo "built $(cd "$out" && echo ./*.deb ./*.changes | sed 's|\./||g')"
