@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Start-up time and idle memory of the program against the least Qt Widgets program
-# (bench/least_window.cpp), side by side on one virtual X server:
+# (bench/least_window.cpp), and the program's start-up with a camera-size "splash.png" (8000x6000,
+# as JPEG and as PNG, from bench/photo.cpp) against none, side by side on one virtual X server:
 #
 #   bench/startup.sh [RUNS] [BUILD_DIR]     (defaults: 7 runs, build/release)
 #
 # First window: from launch to the first window on screen (the splash, for the program).
 # Idle memory: resident set size once the program is idle with its main window up and the splash
-# closed; for the least program, once its window is up. Prints the medians and their ratios.
-# Build first (the README's test command).
+# closed; for the least program, once its window is up. Peak memory: the resident set's high-water
+# mark by then. Prints the medians and their ratios. Build first (the README's test command).
 set -euo pipefail
 source "$(dirname "$0")/../tests/support/lib.sh"
 # shellcheck source=../tests/support/x11.sh
@@ -21,9 +22,10 @@ least=$build/bench/least_window
 
 any_window() { xdotool search --onlyvisible --pid "$1" 2>/dev/null; }
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+peak_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# measure PROGRAM IDLE_WAIT...: prints "first_window_ms idle_rss_kib" for one run.
+# measure PROGRAM IDLE_WAIT...: prints "first_window_ms idle_rss_kib peak_rss_kib" for one run.
 measure() {
     local binary=$1 pid launched shown
     shift
@@ -34,7 +36,7 @@ measure() {
     shown=$(now_ms)
     "$@" "$pid"
     sleep 1 # let it settle: deferred deletes, the last paint
-    echo "$((shown - launched)) $(rss_kib "$pid")"
+    echo "$((shown - launched)) $(rss_kib "$pid") $(peak_kib "$pid")"
     kill "$pid"
     wait "$pid" 2>/dev/null || true
 }
@@ -48,14 +50,30 @@ main_window_up() {
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# The program reads "splash.png" beside itself: a copy of it in a folder with each picture.
+for format in JPEG PNG; do
+    mkdir "$scratch/$format"
+    cp "$program" "$scratch/$format/"
+    "$build/bench/photo" 8000 6000 "$scratch/$format/splash.png" "$format"
+done
 for ((run = 1; run <= runs; run++)); do
     measure "$least" up_at_once >>"$scratch/least"
     measure "$program" main_window_up >>"$scratch/program"
+    for format in JPEG PNG; do
+        measure "$scratch/$format/vespergild" main_window_up >>"$scratch/$format.runs"
+    done
 done
-# medians FILE: the median of each of its two columns.
-medians() { echo "$(cut -d' ' -f1 "$1" | median) $(cut -d' ' -f2 "$1" | median)"; }
-read -r least_ms least_kib < <(medians "$scratch/least")
-read -r program_ms program_kib < <(medians "$scratch/program")
+# medians FILE: the median of each of its three columns.
+medians() { for column in 1 2 3; do cut -d' ' -f$column "$1" | median; done | xargs; }
+mib() { echo "scale=1; $1 / 1024" | bc; }
+ratio() { echo "scale=2; $1 / $2" | bc; }
+read -r least_ms least_kib _ < <(medians "$scratch/least")
+read -r program_ms program_kib program_peak < <(medians "$scratch/program")
 echo "medians of $runs runs:"
-echo "  first window: program $program_ms ms, least window $least_ms ms, ratio $(echo "scale=2; $program_ms / $least_ms" | bc)"
-echo "  idle RSS:     program $(echo "scale=1; $program_kib / 1024" | bc) MiB, least window $(echo "scale=1; $least_kib / 1024" | bc) MiB, ratio $(echo "scale=2; $program_kib / $least_kib" | bc)"
+echo "  first window: program $program_ms ms, least window $least_ms ms, ratio $(ratio "$program_ms" "$least_ms")"
+echo "  idle RSS:     program $(mib "$program_kib") MiB, least window $(mib "$least_kib") MiB, ratio $(ratio "$program_kib" "$least_kib")"
+for format in JPEG PNG; do
+    read -r ms _ peak < <(medians "$scratch/$format.runs")
+    echo "  with an 8000x6000 $format as splash.png: splash at $ms ms ($(ratio "$ms" "$program_ms") times none's)," \
+        "peak RSS $(mib "$peak") MiB ($(mib $((peak - program_peak))) MiB above none's $(mib "$program_peak") MiB)"
+done

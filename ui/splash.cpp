@@ -95,9 +95,9 @@ QSize fitted(QSize size)
 // is opened: reading a pipe or a device named like the picture could block start-up for ever.
 //
 // A picture of up to 64 megapixels (8000 by 8000) shows; one whose header promises more, such as a
-// decompression bomb's, is refused before anything is decoded. A JPEG is decoded at about the size
-// it is shown; other formats are decoded whole first, up to 256 MiB at four bytes a pixel, the same
-// allocation limit on every release of the toolkit.
+// decompression bomb's, is refused before anything is decoded. JPEG and PNG pictures are decoded
+// at the size they are shown, never whole; other formats are decoded whole first, up to 256 MiB,
+// the same allocation limit on every release of the toolkit.
 QImage read_picture(const QFileInfo &entry)
 {
     if (!entry.isFile())
@@ -105,8 +105,6 @@ QImage read_picture(const QFileInfo &entry)
     QImageReader::setAllocationLimit(256);
     QImageReader reader(entry.filePath());
     reader.setAutoTransform(true);
-    // The JPEG decoder's careful path rather than its fast one.
-    reader.setQuality(100);
     const QSize stored = reader.size(); // invalid where the format cannot tell before decoding
     if (stored.isValid()) {
         if (qint64(stored.width()) * stored.height() > qint64(8000) * 8000)
