@@ -33,8 +33,12 @@ void catch_termination_signals()
     if (signal_pipe[0] >= 0)
         return;
     // Without a pipe the flag alone still records the signal before the loop runs.
-    if (pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        signal_pipe[0] = signal_pipe[1] = -1;
+    if (pipe(signal_pipe) == 0) {
+        for (const int end : signal_pipe) {
+            fcntl(end, F_SETFD, FD_CLOEXEC);
+            fcntl(end, F_SETFL, O_NONBLOCK);
+        }
+    }
 
     struct sigaction action = {};
     action.sa_handler = on_signal;
