@@ -15,6 +15,11 @@
 
 namespace {
 
+// Drawn on the splash picture: the application's name at the top, its maker's at the bottom. The
+// maker's name comes from the build (cmake/identity.cmake), as it also goes into the metainfo.
+constexpr char APP_NAME[] = "Vespergild";
+constexpr char ORG_NAME[] = MAKER;
+
 // Closed once, on the main window, and never shown again: it then lets go of its picture and of
 // its native window, whose backing store is another copy of the picture, shared with the window
 // system.

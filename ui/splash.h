@@ -7,10 +7,6 @@
 #include <functional>
 #include <memory>
 
-// Drawn on the splash picture: the application's name at the top, its maker's at the bottom.
-inline constexpr char APP_NAME[] = "Vespergild";
-inline constexpr char ORG_NAME[] = "Tarnwold";
-
 // The start-up splash screen, staying on top of other windows. Its picture is "splash.png" from
 // the directory that directory() gives, scaled smoothly to fit 800 by 600; a plain dark 800 by 600
 // picture when that entry holds no readable image (only regular files, or links to them, are read);

@@ -3,10 +3,11 @@
 # its main window comes titled "Astronomy Events" with the desktop entry's id as its app id, it
 # prints no warning of the toolkit's platform, and SIGTERM ends it with status 0.
 #
-# wayland_test.sh PROGRAM
+# wayland_test.sh PROGRAM APP_ID
 set -euo pipefail
 source "$(dirname "$0")/../support/lib.sh"
 program=$1
+app_id=$2
 scratch=$(mktemp -d)
 weston=""
 pid=""
@@ -35,9 +36,8 @@ title='xdg_toplevel[@#][0-9]*\.set_title("Astronomy Events")'
 poll 15000 grep -q "$title" "$scratch/stderr" || fail "no window titled \"Astronomy Events\""
 echo "main window titled \"Astronomy Events\""
 app_ids=$(grep -o 'set_app_id("[^"]*")' "$scratch/stderr" | sort -u)
-[ "$app_ids" = 'set_app_id("org.tarnwold.Vespergild")' ] ||
-    fail "app ids are: ${app_ids:-none}, not org.tarnwold.Vespergild"
-echo "app id org.tarnwold.Vespergild"
+[ "$app_ids" = "set_app_id(\"$app_id\")" ] || fail "app ids are: ${app_ids:-none}, not $app_id"
+echo "app id $app_id"
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended by itself"
 kill -TERM "$pid"

@@ -1,26 +1,34 @@
 #!/usr/bin/env bash
-# One release in every place that names it: the newest entry of debian/changelog, the newest
-# <release> of the AppStream metainfo and the manual page's title line give the project's version
-# and the same date.
+# One release in every place that names it. The version is project()'s and the day RELEASE_DATE,
+# both in CMakeLists.txt; Debian's format makes the newest entry of debian/changelog name them a
+# second time, so they must agree. The manual page and the metainfo are configured from the two:
+# their newest release must be this one, which it is not when a new entry went in with its version
+# and date written out, or below the configured one.
 #
-#   tests/package/release_test.sh SOURCE_DIR VERSION
+#   tests/package/release_test.sh SOURCE_DIR DATA_BUILD_DIR VERSION DATE
 set -euo pipefail
 source "$(dirname "$0")/../support/lib.sh"
-cd "$1"
-version=$2
+source=$1
+data=$2
+version=$3
+date=$4
 
-changelog_version=$(dpkg-parsechangelog -l debian/changelog -S Version)
-[ "$changelog_version" = "$version" ] ||
-    fail "debian/changelog's newest entry is $changelog_version, the project is $version"
-date=$(date -u -d "@$(dpkg-parsechangelog -l debian/changelog -S Timestamp)" +%F)
+changelog_version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
+changelog_date=$(date -u -d "@$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)" +%F)
+[ "$changelog_version $changelog_date" = "$version $date" ] ||
+    fail "debian/changelog's newest entry is $changelog_version of $changelog_date," \
+        "the project's release is $version of $date (CMakeLists.txt)"
 echo "debian/changelog: $version of $date"
 
-newest=$(grep -m 1 '<release ' data/vespergild.metainfo.xml.in)
-[[ "$newest" == *"version=\"$version\""*"date=\"$date\""* ]] ||
+newest=$(grep -m 1 '<release ' "$data"/*.metainfo.xml)
+[[ "$newest" == *"version=\"$version\" date=\"$date\""* ]] ||
     fail "the metainfo's newest release is \"$newest\", not $version of $date"
 echo "the metainfo's newest release: $version of $date"
 
-title=$(grep -m 1 '^\.TH ' data/vespergild.1)
+title=$(grep -m 1 '^\.TH ' "$data/vespergild.1")
 [[ "$title" == *" $date \"Vespergild $version\""* ]] ||
     fail "the manual page's title line is \"$title\", not of $version and $date"
+history=$(grep -m 1 '^Version ' "$data/vespergild.1")
+[ "$history" = "Version $version, $date:" ] ||
+    fail "the manual page's newest history entry is \"$history\", not of $version and $date"
 echo "the manual page: $version of $date"
