@@ -30,16 +30,21 @@ poll() {
 }
 
 # on_xvfb WIDTHxHEIGHT [ARG...]: unless it runs there already, runs the calling script again with
-# ARGs on a virtual X server of its own (with-xvfb), drawing in the project's own fonts
-# (fonts-conf) with a UTF-8 locale, and ends with its status.
+# ARGs on a virtual X server of its own (with-xvfb), in the tests' environment (the file
+# environment) and the project's own fonts, and ends with its status. The fonts are those of the
+# tests' fixture when a test runs the script, else written afresh by fonts-conf.
 on_xvfb() {
     [ -z "${ON_PROJECT_XVFB:-}" ] || return 0
-    local scratch status=0
+    local scratch fonts=${FONTCONFIG_FILE:-} environment status=0
     scratch=$(mktemp -d)
     trap 'rm -rf "$scratch"' EXIT
-    "$SUPPORT/fonts-conf" "$scratch/fonts.conf"
-    ON_PROJECT_XVFB=1 FONTCONFIG_FILE=$scratch/fonts.conf LC_ALL=C.UTF-8 "$SUPPORT/with-xvfb" "$1" "$SCRIPT" \
-        "${@:2}" || status=$?
+    if [ -z "$fonts" ] || ! grep -qs 'Written by tests/support/fonts-conf' "$fonts"; then
+        fonts=$scratch/fonts.conf
+        "$SUPPORT/fonts-conf" "$fonts"
+    fi
+    mapfile -t environment < <(grep -E '^[A-Z_]+=' "$SUPPORT/environment")
+    env "${environment[@]}" ON_PROJECT_XVFB=1 FONTCONFIG_FILE="$fonts" \
+        "$SUPPORT/with-xvfb" "$1" "$SCRIPT" "${@:2}" || status=$?
     exit "$status"
 }
 
