@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The project's C++ is in the form that the repository's .clang-format gives it. On failure,
-# clang-format names each line that differs; "clang-format -i FILE" puts it right.
+# clang-format names each line that differs; "clang-format-19 -i FILE" puts it right.
 #
 #   tests/lint/format_test.sh SOURCE_DIR CLANG_FORMAT
 set -euo pipefail
