@@ -4,18 +4,19 @@
 # then the unit and widget tests once more, built with clang++; then the calculations' unit tests
 # cross-built for Windows x86-64, run under Wine, and for Linux on 64-bit ARM, run under qemu-user.
 #
-# A cross leg whose packages this Debian release does not have (Wine, in Debian testing at times)
-# is named with apt's reason and left out, and the rest runs; where CI is set, that is a failure.
+# A leg whose packages this Debian release does not have (Wine and clang-format-19, in Debian
+# testing today) is named with apt's reason and left out, and the rest runs; where CI is set,
+# that is a failure instead. The format leg is the format test, which is then skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 purposes=(test wayland pictures)
 presets=(release sanitize clang)
 skipped=()
-for leg in windows arm64; do
+for leg in windows arm64 format; do
     if reason=$(scripts/need-packages --available "$leg" 2>&1); then
         purposes+=("$leg")
-        presets+=("$leg")
+        [ "$leg" = format ] || presets+=("$leg")
     else
         skipped+=("$leg")
         echo "The $leg leg cannot run here: this system's apt sources lack what it needs." >&2

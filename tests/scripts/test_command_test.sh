@@ -33,14 +33,14 @@ run() {
 presets() { sed -n 's/^cmake --workflow --preset //p' "$log" | tr '\n' ' '; }
 
 run env UNAVAILABLE=none || fail "with every leg available: exit status $?: $(cat "$scratch/out")"
-grep -qxF "need-packages test wayland pictures windows arm64" "$log" ||
+grep -qxF "need-packages test wayland pictures windows arm64 format" "$log" ||
     fail "with every leg available, installed: $(cat "$log")"
 [ "$(presets)" = "release sanitize clang windows arm64 " ] || fail "with every leg, ran: $(presets)"
 ! grep -q "did not run" "$scratch/out" || fail "with every leg, said: $(cat "$scratch/out")"
 echo "with every leg available, all five run"
 
 run env UNAVAILABLE=windows || fail "without Wine: exit status $?: $(cat "$scratch/out")"
-grep -qxF "need-packages test wayland pictures arm64" "$log" || fail "without Wine, installed: $(cat "$log")"
+grep -qxF "need-packages test wayland pictures arm64 format" "$log" || fail "without Wine, installed: $(cat "$log")"
 [ "$(presets)" = "release sanitize clang arm64 " ] || fail "without Wine, ran: $(presets)"
 if ! grep -qF "The windows leg cannot run here" "$scratch/out" ||
     ! grep -qF "Depends: wine64 but it is not installable" "$scratch/out" ||
@@ -48,6 +48,15 @@ if ! grep -qF "The windows leg cannot run here" "$scratch/out" ||
     fail "without Wine, the leg is not named with its reason: $(cat "$scratch/out")"
 fi
 echo "a leg this system cannot provide is named with apt's reason, and the others run"
+
+run env UNAVAILABLE=format || fail "without clang-format-19: exit status $?: $(cat "$scratch/out")"
+grep -qxF "need-packages test wayland pictures windows arm64" "$log" ||
+    fail "without clang-format-19, installed: $(cat "$log")"
+[ "$(presets)" = "release sanitize clang windows arm64 " ] ||
+    fail "without clang-format-19, ran: $(presets)"
+tail -n 1 "$scratch/out" | grep -qF "did not run (see above for why): format." ||
+    fail "without clang-format-19, the format leg is not named: $(cat "$scratch/out")"
+echo "the format leg has no build of its own: without it, every build runs"
 
 status=0
 run env UNAVAILABLE=windows CI=true || status=$?
