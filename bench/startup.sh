@@ -16,6 +16,7 @@ source "$SUPPORT/x11.sh"
 runs=${1:-7}
 build=$(realpath "${2:-$(dirname "$SCRIPT")/../build/release}")
 cd "$(dirname "$SCRIPT")/.."
+[ -n "${ON_PROJECT_XVFB:-}" ] || scripts/need-packages bench pictures
 on_xvfb 1280x1024 "$runs" "$build"
 program=$build/app/vespergild
 least=$build/bench/least_window

@@ -5,12 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # In a Wayland session, the toolkit's Wayland platform; without a display, what takes the pictures.
-purposes=(build fonts)
+purposes=()
 no_display=""
 [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || no_display=1
 [ -z "${WAYLAND_DISPLAY:-}" ] || purposes+=(wayland)
 [ -z "$no_display" ] || purposes+=(pictures)
-scripts/need-packages "${purposes[@]}"
+scripts/need-packages ${purposes[@]+"${purposes[@]}"}
 scripts/check-build-dir
 
 cmake --preset app >/dev/null

@@ -10,6 +10,7 @@
    python3-matplotlib).
 
 Run from anywhere: tools/accuracy.py [--mean-events PATH]
+(scripts/need-packages accuracy installs the Python modules it needs)
 """
 
 import argparse

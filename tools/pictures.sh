@@ -22,9 +22,7 @@ out=$(realpath -m "$1")
 cd "$(dirname "$SCRIPT")/.."
 
 if [ -z "${ON_PROJECT_XVFB:-}" ]; then
-    purposes=(fonts pictures)
-    [ -z "$at" ] || purposes+=(clock)
-    scripts/need-packages "${purposes[@]}"
+    scripts/need-packages pictures
     if [ -z "${PROGRAM:-}" ]; then
         scripts/check-build-dir
         cmake --preset app >/dev/null

@@ -18,6 +18,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Everything on standard error that is not protocol traffic (WAYLAND_DEBUG). libwayland stamps
+# each line of that with a clock: "[ 1234.567] " (milliseconds) before 1.26, "[20:50:32.349494] "
+# (the time of day) from 1.26 on. The filter is tried on one line of each kind first.
+said() { grep -v -E '^\[ *[0-9]+(:[0-9]+)*\.[0-9]+\] ' | grep -v -E '^ *$'; }
+stamped=$(printf '%s\n' '[ 1234.567]  -> wl_display@1.get_registry(new id wl_registry@2)' \
+    '[1234567.890] {Default Queue}  -> wl_display#1.sync(new id wl_callback#3)' \
+    '[20:50:32.349494] discarded [unknown]#13.[event 1](0 fd, 12 byte)' 'qt.qpa.wayland: a warning')
+[ "$(said <<<"$stamped")" = "qt.qpa.wayland: a warning" ] ||
+    fail "the filter of protocol traffic leaves: $(said <<<"$stamped")"
+
 export XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 weston --backend=headless-backend.so --socket=wayland-test --width=1280 --height=1024 \
@@ -46,8 +56,7 @@ wait "$pid" || status=$?
 pid=""
 [ "$status" -eq 0 ] || fail "the program exited with status $status on SIGTERM"
 
-# Everything on standard error that is not protocol traffic.
-if grep -v -E '^\[ *[0-9]+\.[0-9]+\] ' "$scratch/stderr" | grep -v -E '^ *$' >"$scratch/said"; then
+if said <"$scratch/stderr" >"$scratch/said"; then
     cat "$scratch/said"
     fail "the program printed the warnings above"
 fi

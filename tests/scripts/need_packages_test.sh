@@ -1,58 +1,125 @@
 #!/usr/bin/env bash
-# scripts/need-packages, with stand-ins for the system's tools: on a system without apt it names
-# what a purpose needs by the usual upstream names and lets the command go on; with apt, an
-# ordinary user gets one apt-get line for everything missing and the command stops; a purpose that
-# scripts/packages does not list is refused.
+# scripts/need-packages on a small tree of its own, whose debian/control has a package that a build
+# profile adds and one with alternatives, checked by dpkg against a dpkg database of the case's
+# own (DPKG_ADMINDIR), with stand-ins for id and apt-get:
+# - a package installed for this machine's architecture counts, also beside another
+#   architecture's copy; one installed for another architecture alone does not;
+# - either of two alternatives counts;
+# - an ordinary user missing a package gets one apt-get build-dep line, with the tree's absolute
+#   path as a shell reads it, and the command stops; root gets the same run;
+# - --available passes on apt's reason when a package has no candidate;
+# - without apt, the usual upstream names are listed and the command goes on;
+# - a purpose with no build profile is refused.
 #
 #   tests/scripts/need_packages_test.sh SOURCE_DIR
 set -euo pipefail
 source "$(dirname "$0")/../support/lib.sh"
-need_packages=$1/scripts/need-packages
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# A PATH of the basic tools alone, plus whatever stand-ins a case writes into it.
+tree="$scratch/a tree"
+mkdir -p "$tree/scripts" "$tree/debian"
+cp "$1/scripts/need-packages" "$tree/scripts/"
+cat >"$tree/debian/control" <<'EOF'
+Source: demo
+Build-Depends:
+ cmake,
+ libfaketime <pkg.demo.clock>,
+ qemu-user-static <pkg.demo.emulator> | qemu-user <pkg.demo.emulator>,
+ tzdata <!nocheck>,
+
+Package: demo
+Architecture: any
+Description: a package to try need-packages on
+ Nothing more.
+EOF
+printf '%s\n' "build-essential  a C++ compiler" "cmake  CMake" "libfaketime  libfaketime" \
+    "qemu-user-static  qemu-user" "qemu-user  qemu-user" "tzdata  the time zones" \
+    >"$tree/scripts/upstream-names"
+
+native=$(dpkg --print-architecture)
+foreign=arm64
+[ "$native" != arm64 ] || foreign=amd64
+# database PACKAGE:ARCHITECTURE...: a dpkg database in which exactly those are installed.
+database() {
+    export DPKG_ADMINDIR=$scratch/dpkg
+    rm -rf "$DPKG_ADMINDIR" && mkdir -p "$DPKG_ADMINDIR/info" "$DPKG_ADMINDIR/updates"
+    local entry
+    for entry in "$@"; do
+        printf 'Package: %s\nStatus: install ok installed\nArchitecture: %s\nMulti-Arch: same\nVersion: 1\n\n' \
+            "${entry%:*}" "${entry#*:}"
+    done >"$DPKG_ADMINDIR/status"
+}
+# The system's tools, but id and apt-get as a case writes them.
 bin=$scratch/bin
 mkdir "$bin"
-for tool in bash dirname grep; do ln -s "$(command -v "$tool")" "$bin/"; done
 stand_in() { printf '#!/bin/sh\n%s\n' "$2" >"$bin/$1" && chmod +x "$bin/$1"; }
-stand_in id 'echo 1000'
-run() { PATH=$bin bash "$need_packages" "$@" >"$scratch/out" 2>&1; }
+stand_in apt-get "echo \"apt-get \$*\" >>'$scratch/apt-get'; exit 1"
+run() { PATH=$bin:$PATH "$tree/scripts/need-packages" "$@" >"$scratch/out" 2>&1; }
+ordinary_user() { stand_in id 'echo 1000'; }
+ordinary_user
+base=("build-essential:$native" "cmake:$native" "tzdata:all")
 
-run build pictures test || fail "without apt: exit status $?: $(cat "$scratch/out")"
-for name in "CMake 3.25 or newer" "Qt 6.4 or newer" "GoogleTest" "Google Benchmark" "Xvfb"; do
-    grep -qF "$name" "$scratch/out" || fail "without apt, $name is not named: $(cat "$scratch/out")"
-done
-! grep -q "apt-get" "$scratch/out" || fail "without apt, apt-get is offered: $(cat "$scratch/out")"
+database "${base[@]}" "libfaketime:$native" "libfaketime:$foreign"
+run clock || fail "with libfaketime for $native and $foreign: exit status $?: $(cat "$scratch/out")"
+database "${base[@]}" "libfaketime:$foreign"
+status=0
+run clock || status=$?
+line="apt-get build-dep -y --no-install-recommends -P pkg.demo.clock $(printf %q "$tree")"
+if [ "$status" -ne 1 ] || ! grep -qxF "  $line" "$scratch/out"; then
+    fail "with libfaketime for $foreign alone: exit status $status, not 1 with \"$line\": $(cat "$scratch/out")"
+fi
+[ ! -e "$scratch/apt-get" ] || fail "apt-get ran for an ordinary user: $(cat "$scratch/apt-get")"
+echo "a package counts when installed for $native, beside $foreign or alone, not for $foreign alone"
+
+database "${base[@]}" "qemu-user:$native"
+run emulator || fail "with the second alternative installed: exit status $?: $(cat "$scratch/out")"
+echo "either alternative counts"
+
+database "${base[@]}"
+status=0
+run nocheck clock || status=$?
+grep -qxF "  apt-get build-dep -y --no-install-recommends -P nocheck,pkg.demo.clock $(printf %q "$tree")" \
+    "$scratch/out" || fail "with nocheck and clock: exit status $status: $(cat "$scratch/out")"
+stand_in id 'echo 0'
+stand_in apt-get "echo \"apt-get \$*\" >>'$scratch/apt-get'"
+run clock || fail "as root: exit status $?: $(cat "$scratch/out")"
+expected="apt-get update
+apt-get build-dep -y --no-install-recommends -P pkg.demo.clock $tree"
+[ "$(cat "$scratch/apt-get")" = "$expected" ] || fail "as root, apt-get ran as: $(cat "$scratch/apt-get")"
+echo "an ordinary user gets one line to run as root, with the tree's path; root gets it run"
+
+rm -f "$scratch/apt-get"
+stand_in apt-get 'echo "Reading package lists..."
+echo " builddeps:/tree : Depends: qemu-user-static but it is not installable or"
+echo "                   qemu-user but it is not installable"
+echo "E: Unable to correct problems, you have held broken packages."
+exit 100'
+ordinary_user
+status=0
+run --available emulator || status=$?
+if [ "$status" -ne 1 ] || ! grep -qF "Depends: qemu-user-static but it is not installable" "$scratch/out"; then
+    fail "--available with no candidate: exit status $status: $(cat "$scratch/out")"
+fi
+database "${base[@]}" "qemu-user-static:$native"
+run --available emulator || fail "--available when installed: exit status $?: $(cat "$scratch/out")"
+echo "--available passes apt's reason on when a package has no candidate"
+
+mkdir "$scratch/without-apt"
+for tool in bash dirname sed tr awk grep cat; do ln -s "$(command -v "$tool")" "$scratch/without-apt/"; done
+PATH=$scratch/without-apt "$tree/scripts/need-packages" clock >"$scratch/out" 2>&1 ||
+    fail "without apt: exit status $?: $(cat "$scratch/out")"
+expected="This system has no apt. Install these with its own package manager, where missing:
+  - a C++ compiler
+  - CMake
+  - libfaketime
+  - the time zones"
+[ "$(cat "$scratch/out")" = "$expected" ] || fail "without apt, it said: $(cat "$scratch/out")"
 echo "without apt: names what to install and goes on"
 
-stand_in dpkg 'echo amd64'
-stand_in dpkg-query 'exit 1'
-stand_in apt-get 'echo "apt-get must not run for an ordinary user"; exit 1'
 status=0
-run build fonts || status=$?
-[ "$status" -eq 1 ] || fail "an ordinary user missing packages: exit status $status, not 1"
-line="apt-get install -y --no-install-recommends cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation2"
-grep -qxF "  $line" "$scratch/out" || fail "no line \"$line\" in: $(cat "$scratch/out")"
-echo "an ordinary user gets one apt-get line and the command stops"
-
-# A package installed for a second architecture as well counts as installed; one installed for
-# another architecture alone does not.
-stand_in dpkg-query 'printf "install ok installed amd64\ninstall ok installed arm64\n"'
-run build fonts || fail "with every package installed twice: exit status $?: $(cat "$scratch/out")"
-stand_in dpkg-query 'printf "install ok installed arm64\n"'
-status=0
-run build fonts || status=$?
-if [ "$status" -ne 1 ] || ! grep -qF "$line" "$scratch/out"; then
-    fail "with every package installed for arm64 alone: exit status $status: $(cat "$scratch/out")"
-fi
-stand_in dpkg-query 'echo "install ok installed all"'
-run fonts || fail "with packages for all architectures: exit status $?: $(cat "$scratch/out")"
-echo "a package installed for this machine's architecture counts, also beside another's copy"
-
-status=0
-run build nonsense || status=$?
-if [ "$status" -ne 2 ] || ! grep -q 'no purpose "nonsense"' "$scratch/out"; then
+run clock nonsense || status=$?
+if [ "$status" -ne 2 ] || ! grep -qF "no build profile pkg.demo.nonsense" "$scratch/out"; then
     fail "an unknown purpose: exit status $status: $(cat "$scratch/out")"
 fi
 echo "an unknown purpose is refused"

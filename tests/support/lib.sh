@@ -53,12 +53,13 @@ on_xvfb() {
 # subshell. libfaketime is preloaded into the program itself: the faketime
 # command would run it as a child and, ended from outside, leave its shared memory behind. The
 # toolkit's timers keep the real monotonic clock. It comes ahead of any sanitizer runtime, which
-# then need not be first. LIBFAKETIME is the library that CMake found; a tool run by hand asks the
-# Debian package.
+# then need not be first. LIBFAKETIME is the library that CMake found; a tool run by hand asks dpkg
+# for this machine's own copy (a multiarch machine may have another architecture's too).
 at_time() {
     local library=${LIBFAKETIME:-}
-    [ -n "$library" ] || library=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$') ||
-        fail "libfaketime.so.1 not found: install the Debian package libfaketime"
+    [ -n "$library" ] || library=$(dpkg -L "libfaketime:$(dpkg --print-architecture)" 2>/dev/null |
+        grep '/libfaketime\.so\.1$') ||
+        fail "libfaketime.so.1 not found: scripts/need-packages pictures installs it"
     exec env TZ=UTC FAKETIME="@$1" FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD="$library" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "${@:2}"
 }

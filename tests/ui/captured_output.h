@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <stdexcept>
 
 #include <unistd.h>
 
@@ -16,7 +17,9 @@ public:
         : stream(captured)
         , fd(fileno(captured))
     {
-        file.open();
+        if (!file.open())
+            throw std::runtime_error("cannot open a temporary file to capture output in: " +
+                                     file.errorString().toStdString());
         flush();
         saved = dup(fd);
         dup2(file.handle(), fd);

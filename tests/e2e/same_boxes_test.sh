@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# same_boxes.py, on the main window's reference picture and copies of it changed as a toolkit
+# update changes it (kept) and as a fault would (refused).
+#
+#   same_boxes_test.sh PICTURE
+set -euo pipefail
+source "$(dirname "$0")/../support/lib.sh"
+same_boxes=$(dirname "$0")/same_boxes.py
+reference=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+magick=(convert)
+! command -v magick >/dev/null || magick=(magick)
+
+# changed NAME ARGUMENT...: the reference as ImageMagick changes it with ARGUMENTs.
+changed() { "${magick[@]}" "$reference" "${@:2}" "$scratch/$1.png"; }
+# One row fewer between the title and the result, as another toolkit's rounding gives.
+changed row_fewer -chop 0x1+0+55
+# "Show times in UTC" a pixel higher beside its check box.
+changed text_higher \( "$reference" -crop 120x16+42+95 +repage \) -geometry +42+94 -composite
+# The result in a different colour, two grey levels brighter than it is.
+changed brighter_result -region 320x16+100+63 -modulate 102
+# A button three pixels lower.
+changed button_lower \( "$reference" -crop 480x40+20+170 +repage \) -geometry +20+173 -composite
+# The background two grey levels lighter.
+changed background -fill '#141414' -opaque '#121212'
+# The title in a smaller font: scaled down where it stands.
+changed smaller_title \( "$reference" -crop 280x26+120+24 +repage -resize 90% \) \
+    -geometry +130+26 -composite
+
+for name in row_fewer text_higher; do
+    "$same_boxes" "$scratch/$name.png" "$reference" >"$scratch/out" ||
+        fail "$name: refused: $(cat "$scratch/out")"
+    echo "$name: the same"
+done
+for name in brighter_result button_lower background smaller_title; do
+    ! "$same_boxes" "$scratch/$name.png" "$reference" >"$scratch/out" ||
+        fail "$name: taken as the same: $(cat "$scratch/out")"
+    echo "$name: refused, as \"$(head -n 1 "$scratch/out")\""
+done
