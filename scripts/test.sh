@@ -7,8 +7,30 @@
 # A leg whose packages this Debian release does not have (Wine and clang-format-19, in Debian
 # testing today) is named with apt's reason and left out, and the rest runs; where CI is set,
 # that is a failure instead. The format leg is the format test, which is then skipped.
+#
+#   scripts/test.sh [--arm64-program]
+#
+# --arm64-program adds the whole program for 64-bit ARM: built against Debian's arm64 toolkit, its
+# unit, widget and end-to-end tests run under qemu-user, and its Debian package cross-built and
+# checked. That toolkit is installed beside this machine's own, which needs arm64 added to dpkg's
+# architectures: as root, and told so, this command adds it. Do that in a throwaway root
+# (tools/debian-root), as CI does, unless this system should keep arm64 for good.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+arm64_program=""
+case ${1:-} in
+"") ;;
+--arm64-program) arm64_program=1 ;;
+*) echo "usage: scripts/test.sh [--arm64-program]" >&2; exit 2 ;;
+esac
+if [ -n "$arm64_program" ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "--arm64-program needs arm64 among dpkg's architectures. As root: dpkg --add-architecture arm64" >&2
+        exit 1
+    fi
+    echo "Adding arm64 to dpkg's architectures, as --arm64-program asks"
+    dpkg --add-architecture arm64
+fi
 
 purposes=(test wayland pictures)
 presets=(release sanitize clang)
@@ -34,6 +56,12 @@ export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 for preset in "${presets[@]}"; do
     cmake --workflow --preset "$preset"
 done
+if [ -n "$arm64_program" ]; then
+    started=$SECONDS
+    scripts/need-packages -a arm64 arm64 arm64-program
+    cmake --workflow --preset arm64-program
+    echo "The arm64 program's leg passed in $((SECONDS - started)) s."
+fi
 if [ ${#skipped[@]} -gt 0 ]; then
     echo "Every test passed, but these legs did not run (see above for why): ${skipped[*]}."
 fi

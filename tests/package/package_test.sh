@@ -1,25 +1,27 @@
 #!/usr/bin/env bash
 # The Debian package that build_package.sh built: lintian --pedantic finds no error and no warning
 # in the binary .changes nor in the source package; its program is hardened as the package asks
-# (PIE, full RELRO and BIND_NOW, the strong stack protector, stack-clash protection, and on amd64
-# the CET branch markers); its dependencies come from the binary (plus the toolkit's platform
-# plugins); it names a maintainer and a home page that its metainfo names too; it installs into a
-# scratch root with the program, its licence, changelog, manual page, desktop entry, AppStream
-# metainfo and icon in the standard places; and the program starts from its desktop entry and
-# shows its window.
+# (PIE, full RELRO and BIND_NOW, the strong stack protector, stack-clash protection, on amd64 the
+# CET branch markers and on arm64 pointer authentication and branch target identification); its
+# dependencies come from the binary (plus the toolkit's platform plugins); it names a maintainer
+# and a home page that its metainfo names too; it installs into a scratch root with the program,
+# its licence, changelog, manual page, desktop entry, AppStream metainfo and icon in the standard
+# places; and, given X11_CLOSE, the program starts from its desktop entry and shows its window.
 #
-#   package_test.sh PACKAGE_DIR X11_CLOSE APP_ID; run on an X server.
+#   package_test.sh PACKAGE_DIR ARCHITECTURE OBJDUMP APP_ID [X11_CLOSE]
+# OBJDUMP disassembles ARCHITECTURE's code; with X11_CLOSE, run on an X server.
 set -euo pipefail
 source "$(dirname "$0")/../support/lib.sh"
 # shellcheck source=../support/x11.sh
 source "$SUPPORT/x11.sh"
 package=$1
-x11_close=$2
-id=$3
+architecture=$2
+objdump=$3
+id=$4
+x11_close=${5:-}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-architecture=$(dpkg --print-architecture)
 deb=$(echo "$package"/vespergild_*_"$architecture".deb)
 changes=$(echo "$package"/vespergild_*_"$architecture".changes)
 dsc=$(echo "$package"/vespergild_*.dsc)
@@ -54,7 +56,9 @@ dpkg-deb -x "$(echo "$package"/vespergild-dbgsym_*_"$architecture".*deb)" "$scra
 debug_info=$(find "$scratch/debug" -type f -name '*.debug' -exec readelf --debug-dump=info {} + 2>/dev/null) || true
 producers=$(grep 'DW_AT_producer' <<<"$debug_info" | grep -v 'GNU AS' | sort -u) || true
 [ -n "$producers" ] || fail "the dbgsym package names no compiler options"
-for flag in -fstack-protector-strong -fstack-clash-protection; do
+flags=(-fstack-protector-strong -fstack-clash-protection)
+[ "$architecture" != arm64 ] || flags+=(-mbranch-protection=standard)
+for flag in "${flags[@]}"; do
     ! grep -v -e "$flag" <<<"$producers" >/dev/null ||
         fail "some of the program is compiled without $flag"
 done
@@ -62,9 +66,20 @@ checks="PIE, full RELRO, BIND_NOW, the strong stack protector, stack-clash prote
 if [ "$architecture" = amd64 ]; then
     # With -fcf-protection every function that can be reached indirectly starts with endbr64:
     # hundreds here. Without it only the C library's start-up code brings its two.
-    markers=$(objdump -d "$program" | grep -c 'endbr64') || true
+    markers=$("$objdump" -d "$program" | grep -c 'endbr64') || true
     [ "$markers" -ge 50 ] || fail "the program has $markers endbr64 markers: built without -fcf-protection"
     checks+=", $markers CET branch markers (endbr64)"
+elif [ "$architecture" = arm64 ]; then
+    # With -mbranch-protection=standard every function that saves its return address signs it
+    # first (paciasp), and every other that can be reached indirectly starts with a landing pad
+    # (bti c): hundreds of each here. Without it, the C library's start-up code brings a few.
+    code=$("$objdump" -d "$program")
+    signed=$(grep -c $'\tpaciasp' <<<"$code") || true
+    pads=$(grep -c $'\tbti\tc' <<<"$code") || true
+    if [ "$signed" -lt 50 ] || [ "$pads" -lt 50 ]; then
+        fail "the program has $signed paciasp and $pads bti c: built without -mbranch-protection=standard"
+    fi
+    checks+=", $signed return addresses signed (paciasp) and $pads branch targets (bti c)"
 fi
 echo "the program has no RUNPATH and no .comment; it has $checks"
 
@@ -82,9 +97,11 @@ maintainer=$(dpkg-deb --field "$deb" Maintainer)
 root=$scratch/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
-# The scratch root has no other packages, so dependencies cannot be met there. dpkg wants
-# ldconfig and start-stop-daemon on PATH, and an ordinary user's PATH lacks the sbin folders.
-PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" dpkg --root="$root" --log="$scratch/dpkg.log" --force-depends --force-not-root -i "$deb" >/dev/null
+# The scratch root has no other packages, so dependencies cannot be met there, and it takes
+# another architecture's package as this machine's own. dpkg wants ldconfig and start-stop-daemon
+# on PATH, and an ordinary user's PATH lacks the sbin folders.
+PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" dpkg --root="$root" --log="$scratch/dpkg.log" \
+    --force-depends --force-architecture --force-not-root -i "$deb" >/dev/null
 status=$(dpkg --root="$root" --status vespergild | sed -n 's/^Status: //p')
 [ "$status" = "install ok installed" ] || fail "dpkg status is \"$status\""
 
@@ -101,6 +118,7 @@ grep -qF "<url type=\"homepage\">$homepage</url>" \
     fail "the metainfo does not name the package's home page, $homepage"
 echo "installs the program, its licence, changelog, manual page, desktop entry, metainfo and icon"
 
+[ -n "$x11_close" ] || exit 0
 # Started as a menu would: the desktop entry's Exec line, with the scratch root's programs first.
 exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$id.desktop")
 PATH="$root/usr/bin:$PATH" $exec_line &

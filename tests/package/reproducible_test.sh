@@ -4,12 +4,17 @@
 # with another umask, time zone and locale, and, where this user may make a namespace of its own,
 # on another host name; its .deb files must match those of the first build byte for byte. Both
 # builds take their time from debian/changelog, so reprotest's faked clock is left out. When they
-# differ, diffoscope's report says where.
+# differ, diffoscope's report says where. A package for another ARCHITECTURE is cross-built again
+# as build_package.sh built it.
 #
-#   tests/package/reproducible_test.sh PACKAGE_DIR
+#   tests/package/reproducible_test.sh PACKAGE_DIR [ARCHITECTURE]
 set -euo pipefail
 source "$(dirname "$0")/../support/lib.sh"
 package=$1
+native=$(dpkg --print-architecture)
+architecture=${2:-$native}
+profiles=-Pnocheck
+[ "$architecture" = "$native" ] || profiles="-a $architecture -Pcross,nocheck"
 scratch=$(mktemp -d)
 trap 'chmod -R u+rwX "$scratch"; rm -rf "$scratch"' EXIT
 
@@ -28,7 +33,7 @@ if unshare --user --map-root-user --uts true 2>/dev/null; then
 fi
 # The first build already ran without the tests; so does this one.
 # shellcheck disable=SC2016 # $(nproc) is for the build's own shell
-build='DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -Pnocheck'
+build='DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage '$profiles
 status=0
 (cd "$scratch" && reprotest --verbosity=1 --variations="$variations" --control-build "$scratch/first" \
     --auto-preset-expr "_.str_replace.build_command('dpkg-buildpackage', '$build')" \

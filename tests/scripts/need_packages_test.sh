@@ -4,6 +4,8 @@
 # own (DPKG_ADMINDIR), with stand-ins for id and apt-get:
 # - a package installed for this machine's architecture counts, also beside another
 #   architecture's copy; one installed for another architecture alone does not;
+# - for another architecture (-a), a library counts when installed for that one, and a tool
+#   (Multi-Arch: foreign) for this machine's;
 # - either of two alternatives counts;
 # - an ordinary user missing a package gets one apt-get build-dep line, with the tree's absolute
 #   path as a shell reads it, and the command stops; root gets the same run;
@@ -40,14 +42,16 @@ printf '%s\n' "build-essential  a C++ compiler" "cmake  CMake" "libfaketime  lib
 native=$(dpkg --print-architecture)
 foreign=arm64
 [ "$native" != arm64 ] || foreign=amd64
-# database PACKAGE:ARCHITECTURE...: a dpkg database in which exactly those are installed.
+# database PACKAGE:ARCHITECTURE[:MULTI_ARCH]...: a dpkg database in which exactly those are
+# installed; a library (Multi-Arch: same) unless said otherwise, as a tool is (foreign).
 database() {
     export DPKG_ADMINDIR=$scratch/dpkg
     rm -rf "$DPKG_ADMINDIR" && mkdir -p "$DPKG_ADMINDIR/info" "$DPKG_ADMINDIR/updates"
-    local entry
+    local entry fields
     for entry in "$@"; do
-        printf 'Package: %s\nStatus: install ok installed\nArchitecture: %s\nMulti-Arch: same\nVersion: 1\n\n' \
-            "${entry%:*}" "${entry#*:}"
+        IFS=: read -r -a fields <<<"$entry"
+        printf 'Package: %s\nStatus: install ok installed\nArchitecture: %s\nMulti-Arch: %s\nVersion: 1\n\n' \
+            "${fields[0]}" "${fields[1]}" "${fields[2]:-same}"
     done >"$DPKG_ADMINDIR/status"
 }
 # The system's tools, but id and apt-get as a case writes them.
@@ -58,7 +62,7 @@ stand_in apt-get "echo \"apt-get \$*\" >>'$scratch/apt-get'; exit 1"
 run() { PATH=$bin:$PATH "$tree/scripts/need-packages" "$@" >"$scratch/out" 2>&1; }
 ordinary_user() { stand_in id 'echo 1000'; }
 ordinary_user
-base=("build-essential:$native" "cmake:$native" "tzdata:all")
+base=("build-essential:$native" "cmake:$native:foreign" "tzdata:all:foreign")
 
 database "${base[@]}" "libfaketime:$native" "libfaketime:$foreign"
 run clock || fail "with libfaketime for $native and $foreign: exit status $?: $(cat "$scratch/out")"
@@ -71,6 +75,16 @@ if [ "$status" -ne 1 ] || ! grep -qxF "  $line" "$scratch/out"; then
 fi
 [ ! -e "$scratch/apt-get" ] || fail "apt-get ran for an ordinary user: $(cat "$scratch/apt-get")"
 echo "a package counts when installed for $native, beside $foreign or alone, not for $foreign alone"
+
+run -a "$foreign" clock || fail "-a $foreign with libfaketime for $foreign: exit status $?: $(cat "$scratch/out")"
+database "${base[@]}" "libfaketime:$native"
+status=0
+run -a "$foreign" clock || status=$?
+line="apt-get build-dep -y --no-install-recommends -a $foreign -P pkg.demo.clock $(printf %q "$tree")"
+if [ "$status" -ne 1 ] || ! grep -qxF "  $line" "$scratch/out"; then
+    fail "-a $foreign with libfaketime for $native alone: exit status $status, not 1 with \"$line\": $(cat "$scratch/out")"
+fi
+echo "with -a $foreign, a library counts when installed for $foreign, and this machine's tools do"
 
 database "${base[@]}" "qemu-user:$native"
 run emulator || fail "with the second alternative installed: exit status $?: $(cat "$scratch/out")"

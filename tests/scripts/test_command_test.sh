@@ -2,7 +2,9 @@
 # scripts/test.sh in a tree of its own, with stand-ins for need-packages, check-build-dir and
 # cmake: where this system's apt cannot provide a leg's packages, the command names the leg with
 # apt's reason, installs for and runs every other leg, and says at the end which leg did not run;
-# where CI is set, it fails before building anything instead.
+# where CI is set, it fails before building anything instead. Told --arm64-program, it adds arm64
+# to dpkg's architectures as root (an ordinary user is told how, and nothing runs) and runs the
+# arm64 program's leg last, with that leg's packages for arm64; untold, it never touches dpkg.
 #
 #   tests/scripts/test_command_test.sh SOURCE_DIR
 set -euo pipefail
@@ -24,22 +26,64 @@ echo "need-packages \$*" >>"$log"
 STAND_IN
 printf '#!/bin/sh\n' >"$scratch/tree/scripts/check-build-dir"
 printf '#!/bin/sh\necho "cmake $*" >>"%s"\n' "$log" >"$scratch/bin/cmake"
+# dpkg knows the architectures in FOREIGN, and logs any it is asked to add; id says USER_ID.
+cat >"$scratch/bin/dpkg" <<STAND_IN
+#!/bin/sh
+case "\$1" in
+--print-foreign-architectures) [ -z "\$FOREIGN" ] || echo "\$FOREIGN" ;;
+*) echo "dpkg \$*" >>"$log" ;;
+esac
+STAND_IN
+# shellcheck disable=SC2016 # expanded by the stand-in
+printf '#!/bin/sh\necho "${USER_ID:-1000}"\n' >"$scratch/bin/id"
 chmod +x "$scratch/tree/scripts/need-packages" "$scratch/tree/scripts/check-build-dir" \
-    "$scratch/bin/cmake"
+    "$scratch/bin/cmake" "$scratch/bin/dpkg" "$scratch/bin/id"
+# run [VARIABLE=VALUE...] [-- TEST_SH_ARGUMENT...]
 run() {
+    local settings=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do settings+=("$1") && shift; done
+    [ $# -eq 0 ] || shift
     rm -f "$log"
-    env -u CI PATH="$scratch/bin:$PATH" "$@" "$scratch/tree/scripts/test.sh" >"$scratch/out" 2>&1
+    env -u CI PATH="$scratch/bin:$PATH" UNAVAILABLE=none FOREIGN= "${settings[@]}" \
+        "$scratch/tree/scripts/test.sh" "$@" >"$scratch/out" 2>&1
 }
 presets() { sed -n 's/^cmake --workflow --preset //p' "$log" | tr '\n' ' '; }
 
-run env UNAVAILABLE=none || fail "with every leg available: exit status $?: $(cat "$scratch/out")"
+run UNAVAILABLE=none || fail "with every leg available: exit status $?: $(cat "$scratch/out")"
 grep -qxF "need-packages test wayland pictures windows arm64 format" "$log" ||
     fail "with every leg available, installed: $(cat "$log")"
 [ "$(presets)" = "release sanitize clang windows arm64 " ] || fail "with every leg, ran: $(presets)"
 ! grep -q "did not run" "$scratch/out" || fail "with every leg, said: $(cat "$scratch/out")"
-echo "with every leg available, all five run"
+! grep -q "^dpkg" "$log" || fail "untold, it changed dpkg: $(cat "$log")"
+echo "with every leg available, all five run, and dpkg's architectures stay as they were"
 
-run env UNAVAILABLE=windows || fail "without Wine: exit status $?: $(cat "$scratch/out")"
+status=0
+run -- --arm64-program || status=$?
+[ "$status" -eq 1 ] || fail "--arm64-program as a user without arm64: exit status $status"
+[ ! -e "$log" ] || fail "--arm64-program as a user without arm64, it went on: $(cat "$log")"
+grep -qF "As root: dpkg --add-architecture arm64" "$scratch/out" ||
+    fail "--arm64-program as a user without arm64, it said: $(cat "$scratch/out")"
+echo "told --arm64-program, an ordinary user is told how to add arm64, and nothing runs"
+
+run USER_ID=0 -- --arm64-program || fail "--arm64-program as root: exit status $?: $(cat "$scratch/out")"
+[ "$(sed -n 1p "$log")" = "dpkg --add-architecture arm64" ] ||
+    fail "--arm64-program as root, did first: $(cat "$log")"
+grep -qxF "need-packages -a arm64 arm64 arm64-program" "$log" ||
+    fail "--arm64-program as root, installed: $(cat "$log")"
+[ "$(presets)" = "release sanitize clang windows arm64 arm64-program " ] ||
+    fail "--arm64-program as root, ran: $(presets)"
+run FOREIGN=arm64 -- --arm64-program || fail "--arm64-program with arm64: exit status $?"
+! grep -q "^dpkg" "$log" || fail "--arm64-program with arm64 there, changed dpkg: $(cat "$log")"
+[ "$(presets)" = "release sanitize clang windows arm64 arm64-program " ] ||
+    fail "--arm64-program with arm64 there, ran: $(presets)"
+echo "told --arm64-program, root adds arm64 once, and the arm64 program's leg runs last"
+
+status=0
+run -- --arm64 || status=$?
+if [ "$status" -ne 2 ] || [ -e "$log" ]; then fail "an unknown option: exit status $status"; fi
+echo "an unknown option is refused"
+
+run UNAVAILABLE=windows || fail "without Wine: exit status $?: $(cat "$scratch/out")"
 grep -qxF "need-packages test wayland pictures arm64 format" "$log" || fail "without Wine, installed: $(cat "$log")"
 [ "$(presets)" = "release sanitize clang arm64 " ] || fail "without Wine, ran: $(presets)"
 if ! grep -qF "The windows leg cannot run here" "$scratch/out" ||
@@ -49,7 +93,7 @@ if ! grep -qF "The windows leg cannot run here" "$scratch/out" ||
 fi
 echo "a leg this system cannot provide is named with apt's reason, and the others run"
 
-run env UNAVAILABLE=format || fail "without clang-format-19: exit status $?: $(cat "$scratch/out")"
+run UNAVAILABLE=format || fail "without clang-format-19: exit status $?: $(cat "$scratch/out")"
 grep -qxF "need-packages test wayland pictures windows arm64" "$log" ||
     fail "without clang-format-19, installed: $(cat "$log")"
 [ "$(presets)" = "release sanitize clang windows arm64 " ] ||
@@ -59,7 +103,7 @@ tail -n 1 "$scratch/out" | grep -qF "did not run (see above for why): format." |
 echo "the format leg has no build of its own: without it, every build runs"
 
 status=0
-run env UNAVAILABLE=windows CI=true || status=$?
+run UNAVAILABLE=windows CI=true || status=$?
 [ "$status" -ne 0 ] || fail "in CI without Wine: exit status 0: $(cat "$scratch/out")"
 [ ! -e "$log" ] || fail "in CI without Wine, it went on: $(cat "$log")"
 grep -qF "In CI every leg must run: windows" "$scratch/out" || fail "in CI, it said: $(cat "$scratch/out")"

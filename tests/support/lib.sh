@@ -55,13 +55,20 @@ on_xvfb() {
 # toolkit's timers keep the real monotonic clock. It comes ahead of any sanitizer runtime, which
 # then need not be first. LIBFAKETIME is the library that CMake found; a tool run by hand asks dpkg
 # for this machine's own copy (a multiarch machine may have another architecture's too).
+#
+# Where the array EMULATOR is set (qemu-user and its options), COMMAND is another architecture's
+# program, run under it, and LIBFAKETIME that architecture's copy: it is preloaded into the program
+# alone (qemu's -E). Given to the emulator's own environment, it would reach this machine's loader
+# too, which refuses a library of another architecture aloud.
 at_time() {
-    local library=${LIBFAKETIME:-}
+    local library=${LIBFAKETIME:-} preload
     [ -n "$library" ] || library=$(dpkg -L "libfaketime:$(dpkg --print-architecture)" 2>/dev/null |
         grep '/libfaketime\.so\.1$') ||
         fail "libfaketime.so.1 not found: scripts/need-packages pictures installs it"
-    exec env TZ=UTC FAKETIME="@$1" FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD="$library" \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "${@:2}"
+    preload=(LD_PRELOAD="$library")
+    [ -z "${EMULATOR[*]:-}" ] || preload=("${EMULATOR[@]}" -E LD_PRELOAD="$library")
+    exec env TZ=UTC FAKETIME="@$1" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "${preload[@]}" "${@:2}"
 }
 
 # project_files ROOT: the project's own files under ROOT, one path per line, relative to ROOT:

@@ -24,9 +24,13 @@ private slots:
     {
         QFETCH(QString, stage);
         QFETCH(QString, signal);
+        // Built for another architecture, the stage runs under the emulator that runs this test.
+        QStringList command = QString(STAGE_EMULATOR).split(u'|', Qt::SkipEmptyParts);
+        command << TERMINATION_STAGE << stage << signal;
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(TERMINATION_STAGE, {stage, signal});
+        program.start(command.takeFirst(), command);
+        QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
         // The main window would come at 5400 ms: a program still running at 8 s lost the signal.
         if (!program.waitForFinished(8000)) {
             program.kill();
