@@ -19,6 +19,9 @@ title="Astronomy Events"
 scratch=$(mktemp -d)
 pid=""
 trap '[ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
+# A desktop session's own folder, which the toolkit otherwise complains aloud of missing.
+export XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 launched=$(now_ms)
 at_time "2026-12-15 12:00:00" "$program" >"$scratch/stdout" 2>"$scratch/stderr" &

@@ -72,11 +72,11 @@ if [ "$architecture" = amd64 ]; then
 elif [ "$architecture" = arm64 ]; then
     # With -mbranch-protection=standard every function that saves its return address signs it
     # first (paciasp), and every other that can be reached indirectly starts with a landing pad
-    # (bti c): hundreds of each here. Without it, the C library's start-up code brings a few.
+    # (bti c): dozens of each here (GCC 12 marks fewer than 14). Without it there are none.
     code=$("$objdump" -d "$program")
     signed=$(grep -c $'\tpaciasp' <<<"$code") || true
     pads=$(grep -c $'\tbti\tc' <<<"$code") || true
-    if [ "$signed" -lt 50 ] || [ "$pads" -lt 50 ]; then
+    if [ "$signed" -lt 20 ] || [ "$pads" -lt 20 ]; then
         fail "the program has $signed paciasp and $pads bti c: built without -mbranch-protection=standard"
     fi
     checks+=", $signed return addresses signed (paciasp) and $pads branch targets (bti c)"

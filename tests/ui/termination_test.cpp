@@ -26,11 +26,19 @@ private slots:
         QFETCH(QString, signal);
         // Built for another architecture, the stage runs under the emulator that runs this test.
         QStringList command = QString(STAGE_EMULATOR).split(u'|', Qt::SkipEmptyParts);
+        const bool emulated = !command.isEmpty();
         command << TERMINATION_STAGE << stage << signal;
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(command.takeFirst(), command);
-        QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+        if (!program.waitForStarted()) {
+            // qemu-user before 8.0 (Debian 12's) refuses the clone() with a process file
+            // descriptor that QProcess makes, so an emulated test can start no process at all.
+            // emulated_test still ends the emulated program with SIGTERM.
+            if (emulated && program.error() == QProcess::FailedToStart)
+                QSKIP(qPrintable("the emulator cannot start a process: " + program.errorString()));
+            QFAIL(qPrintable(program.errorString()));
+        }
         // The main window would come at 5400 ms: a program still running at 8 s lost the signal.
         if (!program.waitForFinished(8000)) {
             program.kill();
