@@ -5,7 +5,8 @@
 # its own root, /usr/aarch64-linux-gnu. The program needs Debian's arm64 toolkit too, installed
 # beside this machine's own with dpkg's multiarch (arm64 added as a foreign architecture): its
 # libraries and CMake packages are in /usr/lib/aarch64-linux-gnu, under the root "/". The toolkit's
-# code generators (moc, rcc, uic) are this machine's own, which Qt's arm64 packages name.
+# code generators (moc, rcc, uic) are this machine's own, which Qt's arm64 packages name. The
+# Debian package's cross build (dpkg-buildpackage -a arm64) takes debhelper's settings instead.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
