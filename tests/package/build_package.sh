@@ -6,15 +6,12 @@
 # For another ARCHITECTURE than this machine's it is cross-built as Debian does (-a, and the cross
 # profile), with that architecture's libraries installed beside this machine's.
 #
-#   tests/package/build_package.sh SOURCE_DIR OUTPUT_DIR [ARCHITECTURE]
+#   tests/package/build_package.sh SOURCE_DIR OUTPUT_DIR ARCHITECTURE
 set -euo pipefail
 source "$(dirname "$0")/../support/lib.sh"
 source=$1
 out=$2
-native=$(dpkg --print-architecture)
-architecture=${3:-$native}
-profiles=(-Pnocheck)
-[ "$architecture" = "$native" ] || profiles=(-a "$architecture" "-Pcross,nocheck")
+read -r -a options <<<"$(package_build_options "$3")"
 
 rm -rf "$out"
 mkdir -p "$out/vespergild"
@@ -22,6 +19,6 @@ project_files "$source" | tar -C "$source" -cf - -T - | tar -C "$out/vespergild"
 cd "$out"
 dpkg-source -b vespergild >source.log 2>&1 || { cat source.log; fail "dpkg-source could not build the source package"; }
 echo "built $(basename ./*.dsc)"
-(cd vespergild && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc -b "${profiles[@]}") \
+(cd vespergild && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc -b "${options[@]}") \
     >build.log 2>&1 || { tail -n 60 build.log; fail "dpkg-buildpackage failed; the whole log is $out/build.log"; }
 echo "built $(cd "$out" && echo ./*.deb ./*.changes | sed 's|\./||g')"

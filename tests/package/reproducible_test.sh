@@ -7,14 +7,11 @@
 # differ, diffoscope's report says where. A package for another ARCHITECTURE is cross-built again
 # as build_package.sh built it.
 #
-#   tests/package/reproducible_test.sh PACKAGE_DIR [ARCHITECTURE]
+#   tests/package/reproducible_test.sh PACKAGE_DIR ARCHITECTURE
 set -euo pipefail
 source "$(dirname "$0")/../support/lib.sh"
 package=$1
-native=$(dpkg --print-architecture)
-architecture=${2:-$native}
-profiles=-Pnocheck
-[ "$architecture" = "$native" ] || profiles="-a $architecture -Pcross,nocheck"
+options=$(package_build_options "$2")
 scratch=$(mktemp -d)
 trap 'chmod -R u+rwX "$scratch"; rm -rf "$scratch"' EXIT
 
@@ -33,7 +30,7 @@ if unshare --user --map-root-user --uts true 2>/dev/null; then
 fi
 # The first build already ran without the tests; so does this one.
 # shellcheck disable=SC2016 # $(nproc) is for the build's own shell
-build='DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage '$profiles
+build='DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage '$options
 status=0
 (cd "$scratch" && reprotest --verbosity=1 --variations="$variations" --control-build "$scratch/first" \
     --auto-preset-expr "_.str_replace.build_command('dpkg-buildpackage', '$build')" \

@@ -71,6 +71,17 @@ at_time() {
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "${preload[@]}" "${@:2}"
 }
 
+# package_build_options ARCHITECTURE: dpkg-buildpackage's options for a build of the package for
+# ARCHITECTURE without its tests (the nocheck profile); for another architecture than this
+# machine's, cross-built as Debian does (-a, and the cross profile).
+package_build_options() {
+    if [ "$1" = "$(dpkg --print-architecture)" ]; then
+        echo "-Pnocheck"
+    else
+        echo "-a $1 -Pcross,nocheck"
+    fi
+}
+
 # project_files ROOT: the project's own files under ROOT, one path per line, relative to ROOT:
 # those that git tracks or would track there, or in a tree without git every file outside the
 # build folders: build/, and dpkg-buildpackage's obj-*/ and staging under debian/.
