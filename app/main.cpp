@@ -1,10 +1,13 @@
 #include "application.h"
 #include "dark_palette.h"
+#include "picture_reader.h"
 #include "splash.h"
 #include "termination.h"
 
 int main(int argc, char *argv[])
 {
+    if (is_picture_reader(argc, argv))
+        return run_picture_reader(argv);
     catch_termination_signals();
     Application app(argc, argv);
     apply_dark_palette(app);

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Start-up time and idle memory of the program against the least Qt Widgets program
-# (bench/least_window.cpp), and the program's start-up with a camera-size "splash.png" (8000x6000,
-# as JPEG and as PNG, from bench/photo.cpp) against none, side by side on one virtual X server:
+# (bench/least_window.cpp), and the program's start-up with a 64-megapixel "splash.png" of each
+# kind against none, side by side on one virtual X server: 8000x8000 photos as JPEG and as PNG
+# (bench/photo.cpp), and the end-to-end tests' hostile pictures of one colour (a progressive JPEG,
+# greyscale, interlaced and 16-bit PNGs, and two small pictures with huge metadata):
 #
 #   bench/startup.sh [RUNS] [BUILD_DIR]     (defaults: 7 runs, build/release)
 #
 # First window: from launch to the first window on screen (the splash, for the program).
 # Idle memory: resident set size once the program is idle with its main window up and the splash
-# closed; for the least program, once its window is up. Peak memory: the resident set's high-water
-# mark by then. Prints the medians and their ratios. Build first (the README's test command).
+# closed; for the least program, once its window is up. Peak memory: the largest resident set of
+# the program and of its picture reader, up to the end. Prints the medians and their ratios.
+# Build first (the README's test command).
 set -euo pipefail
 source "$(dirname "$0")/../tests/support/lib.sh"
 # shellcheck source=../tests/support/x11.sh
@@ -23,23 +26,33 @@ least=$build/bench/least_window
 
 any_window() { xdotool search --onlyvisible --pid "$1" 2>/dev/null; }
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
-peak_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+# child_running PID BINARY: the child of PID that runs BINARY, once it does.
+child_running() {
+    local child children=()
+    read -ra children <"/proc/$1/task/$1/children" || true
+    for child in "${children[@]}"; do
+        [ "$(readlink -f "/proc/$child/exe")" != "$(readlink -f "$2")" ] || { echo "$child"; return 0; }
+    done
+    return 1
+}
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # measure PROGRAM IDLE_WAIT...: prints "first_window_ms idle_rss_kib peak_rss_kib" for one run.
 measure() {
-    local binary=$1 pid launched shown
+    local binary=$1 measuring pid launched shown idle
     shift
     launched=$(now_ms)
-    "$binary" 2>/dev/null &
-    pid=$!
+    "$build/tests/support/peak_memory" "$scratch/peak" "$binary" 2>/dev/null &
+    measuring=$!
+    pid=$(poll 5000 child_running "$measuring" "$binary")
     x11_wait 10000 any_window "$pid" >/dev/null
     shown=$(now_ms)
     "$@" "$pid"
     sleep 1 # let it settle: deferred deletes, the last paint
-    echo "$((shown - launched)) $(rss_kib "$pid") $(peak_kib "$pid")"
+    idle=$(rss_kib "$pid")
     kill "$pid"
-    wait "$pid" 2>/dev/null || true
+    wait "$measuring" 2>/dev/null || true
+    echo "$((shown - launched)) $idle $(cat "$scratch/peak")"
 }
 up_at_once() { :; }
 main_window_up() {
@@ -52,16 +65,23 @@ main_window_up() {
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # The program reads "splash.png" beside itself: a copy of it in a folder with each picture.
-for format in JPEG PNG; do
-    mkdir "$scratch/$format"
-    cp "$program" "$scratch/$format/"
-    "$build/bench/photo" 8000 6000 "$scratch/$format/splash.png" "$format"
+"$build/tests/e2e/hostile_pictures" "$scratch/hostile"
+kinds=()
+for picture in JPEG PNG "$scratch"/hostile/*; do
+    kind=$(basename "$picture")
+    kinds+=("$kind")
+    mkdir "$scratch/$kind"
+    cp "$program" "$scratch/$kind/"
+    case $kind in
+    JPEG | PNG) "$build/bench/photo" 8000 8000 "$scratch/$kind/splash.png" "$kind" ;;
+    *) cp "$picture" "$scratch/$kind/splash.png" ;;
+    esac
 done
 for ((run = 1; run <= runs; run++)); do
     measure "$least" up_at_once >>"$scratch/least"
     measure "$program" main_window_up >>"$scratch/program"
-    for format in JPEG PNG; do
-        measure "$scratch/$format/vespergild" main_window_up >>"$scratch/$format.runs"
+    for kind in "${kinds[@]}"; do
+        measure "$scratch/$kind/vespergild" main_window_up >>"$scratch/$kind.runs"
     done
 done
 # medians FILE: the median of each of its three columns.
@@ -73,8 +93,8 @@ read -r program_ms program_kib program_peak < <(medians "$scratch/program")
 echo "medians of $runs runs:"
 echo "  first window: program $program_ms ms, least window $least_ms ms, ratio $(ratio "$program_ms" "$least_ms")"
 echo "  idle RSS:     program $(mib "$program_kib") MiB, least window $(mib "$least_kib") MiB, ratio $(ratio "$program_kib" "$least_kib")"
-for format in JPEG PNG; do
-    read -r ms _ peak < <(medians "$scratch/$format.runs")
-    echo "  with an 8000x6000 $format as splash.png: splash at $ms ms ($(ratio "$ms" "$program_ms") times none's)," \
+for kind in "${kinds[@]}"; do
+    read -r ms _ peak < <(medians "$scratch/$kind.runs")
+    echo "  with $kind as splash.png: splash at $ms ms ($(ratio "$ms" "$program_ms") times none's)," \
         "peak RSS $(mib "$peak") MiB ($(mib $((peak - program_peak))) MiB above none's $(mib "$program_peak") MiB)"
 done

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QSplashScreen>
 #include <QTimer>
+#include <QWindow>
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -50,6 +51,25 @@ void Application::_start_main()
 {
     main_window_ = std::make_unique<MainWindow>();
     main_window_->show();
-    if (splash_)
+    if (!splash_)
+        return;
+    // The toolkit's finish() waits in an event loop of its own, for up to a second, until the
+    // window is exposed; a SIGTERM that comes meanwhile ends the program only after that wait. Once
+    // the window is exposed, finish() closes the splash at once: it is called then.
+    QWindow *window = main_window_->windowHandle();
+    if (window->isExposed())
         splash_->finish(main_window_.get());
+    else
+        window->installEventFilter(this);
+}
+
+bool Application::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == main_window_->windowHandle() &&
+        main_window_->windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        // After the window has handled the event, when it counts as exposed.
+        QTimer::singleShot(0, this, [this] { splash_->finish(main_window_.get()); });
+    }
+    return QApplication::eventFilter(watched, event);
 }

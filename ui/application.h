@@ -32,6 +32,9 @@ public:
     MainWindow *main_window() const { return main_window_.get(); }
     QSplashScreen *splash() const { return splash_.get(); }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void _start_main();
 

@@ -1,10 +1,10 @@
 #include "splash.h"
 
+#include "picture_reader.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageIOHandler>
-#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QSplashScreen>
@@ -88,42 +88,6 @@ QRect band(const QPixmap &picture, int top, int bottom)
     return rect;
 }
 
-// The size in device pixels, from the screens' density, that a picture of the given size is shown
-// at: the largest that fits 800 by 600.
-QSize fitted(QSize size)
-{
-    return in_device_pixels(size.scaled(800, 600, Qt::KeepAspectRatio).expandedTo({1, 1}));
-}
-
-// The picture in the entry, at the size it is shown, turned upright as a photo's EXIF orientation
-// says; null for anything that holds no readable picture. Only a regular file, or a link to one,
-// is opened: reading a pipe or a device named like the picture could block start-up for ever.
-//
-// A picture of up to 64 megapixels (8000 by 8000) shows; one whose header promises more, such as a
-// decompression bomb's, is refused before anything is decoded. JPEG and PNG pictures are decoded
-// at the size they are shown, never whole; other formats are decoded whole first, up to 256 MiB,
-// the same allocation limit on every release of the toolkit.
-QImage read_picture(const QFileInfo &entry)
-{
-    if (!entry.isFile())
-        return {};
-    QImageReader::setAllocationLimit(256);
-    QImageReader reader(entry.filePath());
-    reader.setAutoTransform(true);
-    const QSize stored = reader.size(); // invalid where the format cannot tell before decoding
-    if (stored.isValid()) {
-        if (qint64(stored.width()) * stored.height() > qint64(8000) * 8000)
-            return {};
-        const bool turned =
-            reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-        const QSize shown = fitted(turned ? stored.transposed() : stored);
-        const QSize decoded = turned ? shown.transposed() : shown;
-        if (decoded != stored)
-            reader.setScaledSize(decoded);
-    }
-    return reader.read();
-}
-
 // The application's name, centred in the title band.
 void draw_title(QPainter &painter, const QPixmap &picture)
 {
@@ -140,17 +104,16 @@ void draw_footer(QPainter &painter, const QPixmap &picture, int top, int bottom)
     painter.drawText(band(picture, top, bottom), Qt::AlignCenter, ORG_NAME);
 }
 
+// Only a regular file, or a link to one, is read: a pipe or a device named like the picture holds
+// none.
 QPixmap picture_from(const QFileInfo &entry)
 {
-    QImage image = read_picture(entry);
+    QImage image =
+        entry.isFile() ? read_picture(entry.filePath(), qApp->devicePixelRatio()) : QImage();
     QPixmap picture;
     if (image.isNull()) {
         picture = plain_picture();
     } else {
-        // A format that could not tell its size before decoding is fitted now.
-        if (image.size() != fitted(image.size()))
-            image =
-                image.scaled(fitted(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         picture = QPixmap::fromImage(std::move(image));
         picture.setDevicePixelRatio(qApp->devicePixelRatio());
     }

@@ -10,11 +10,20 @@ class QCoreApplication;
 // From now on a SIGTERM or SIGINT is recorded rather than ending the process. Call first thing in
 // main, before the application object exists, so that none is lost or fatal during start-up. The
 // signals stay unblocked: a blocked mask would be inherited by the toolkit's threads and by child
-// processes.
+// processes. A SIGINT that the parent set to be ignored stays ignored, as a shell's background job
+// expects, so that a Ctrl+C meant for the job in the foreground leaves this one alone.
+//
+// It first opens /dev/null on any of the standard descriptors 0, 1 and 2 that was closed, so that
+// no file opened later takes their place and gets the warnings meant for standard error; and it
+// ignores SIGPIPE, so that a standard error whose reader has gone costs a warning, not the program.
 void catch_termination_signals();
 
 // Whether a SIGTERM or SIGINT has come since catch_termination_signals().
 bool termination_requested();
+
+// A descriptor that turns readable once a SIGTERM or SIGINT has come, for a wait before the event
+// loop runs to watch beside its own; -1 where there is none.
+int termination_descriptor();
 
 // Ends app's event loop with status 0 as soon as a recorded signal reaches it; catches the signals
 // first where catch_termination_signals() has not been called. A signal recorded before the loop

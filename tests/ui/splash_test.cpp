@@ -1,6 +1,8 @@
 #include "captured_output.h"
+#include "picture_reader.h"
 #include "splash.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -147,10 +149,12 @@ QRect rows(const QImage &picture, int top, int bottom)
     return in_pixels(picture, QRect(0, top, width, bottom - top + 1));
 }
 
-long peak_memory_kib()
+// The peak resident memory of this process, or of the largest of its ended children (the picture
+// readers), in KiB.
+long peak_memory_kib(int who)
 {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return usage.ru_maxrss;
 }
 
@@ -204,13 +208,16 @@ private slots:
         make_entry(fixture, directory.path());
         if (QTest::currentTestFailed())
             return;
-        const long memory_before = peak_memory_kib();
+        const long memory_before = peak_memory_kib(RUSAGE_SELF);
         CapturedOutput out(stdout);
         const std::unique_ptr<QSplashScreen> splash = in(directory);
         QCOMPARE(out.text(), QByteArray());
-        QVERIFY2(peak_memory_kib() - memory_before < 256 * 1024,
+        QVERIFY2(peak_memory_kib(RUSAGE_SELF) - memory_before < 256 * 1024,
                  qPrintable(QString("composing took %1 MiB more")
-                                .arg((peak_memory_kib() - memory_before) / 1024)));
+                                .arg((peak_memory_kib(RUSAGE_SELF) - memory_before) / 1024)));
+        QVERIFY2(peak_memory_kib(RUSAGE_CHILDREN) < 256 * 1024,
+                 qPrintable(
+                     QString("a reader took %1 MiB").arg(peak_memory_kib(RUSAGE_CHILDREN) / 1024)));
         QVERIFY(splash);
         QVERIFY(splash->windowFlags() & Qt::WindowStaysOnTopHint);
 
@@ -236,7 +243,8 @@ private slots:
     }
 
     // Pictures the size of today's cameras' show, JPEG and PNG alike; a photo stands as its EXIF
-    // orientation says, and is fitted to 800 by 600 once turned.
+    // orientation says, and is fitted to 800 by 600 once turned. The reader is given all the time
+    // it needs here: how long the program gives it is for the end-to-end tests, on the real one.
     void camera_picture_shows_data()
     {
         QTest::addColumn<QByteArray>("format");
@@ -263,18 +271,13 @@ private slots:
         QFETCH(QSize, shown);
 
         QTemporaryDir directory;
-        write(QDir(directory.path()).filePath("splash.png"),
-              picture_file(stored, format.constData(), orientation));
-        CapturedOutput out(stdout);
-        const std::unique_ptr<QSplashScreen> splash = in(directory);
-        QCOMPARE(out.text(), QByteArray());
-        QVERIFY(splash);
-
-        const QImage picture = splash->pixmap().toImage();
-        QCOMPARE(picture.deviceIndependentSize(), QSizeF(shown));
-        // The photo's colour, give or take what JPEG makes of it, where nothing is drawn on it.
-        const QColor ground =
-            picture.pixelColor(in_pixels(picture, QRect(5, shown.height() / 2, 1, 1)).topLeft());
+        const QString path = QDir(directory.path()).filePath("splash.png");
+        write(path, picture_file(stored, format.constData(), orientation));
+        const qreal ratio = qApp->devicePixelRatio();
+        const QImage picture = read_picture(path, ratio, std::chrono::minutes(1));
+        QCOMPARE(picture.size(), (QSizeF(shown) * ratio).toSize());
+        // The photo's colour, give or take what JPEG makes of it.
+        const QColor ground = picture.pixelColor(5, picture.height() / 2);
         QVERIFY2(qAbs(ground.red() - photo.red()) <= 4 &&
                      qAbs(ground.green() - photo.green()) <= 4 &&
                      qAbs(ground.blue() - photo.blue()) <= 4,
@@ -354,5 +357,14 @@ private slots:
     }
 };
 
-QTEST_MAIN(SplashTest)
+int main(int argc, char *argv[])
+{
+    // The splash has its picture read by this program started again as a reader.
+    if (is_picture_reader(argc, argv))
+        return run_picture_reader(argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    SplashTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "splash_test.moc"

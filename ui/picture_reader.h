@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <chrono>
+
+// The splash picture is read by a process of its own: the program started again as a reader. So
+// no picture, however it is made, costs the program more than a fixed budget. The reader may take
+// 256 MiB of address space beyond what it holds once started, and the whole read 1 s; a picture
+// that needs more, a file that never ends and one whose reading blocks all give a null image, as
+// an unreadable picture does. The reader's warnings go nowhere: an unreadable picture is no error.
+// A SIGTERM or SIGINT caught by catch_termination_signals() ends the wait at once.
+//
+// Where the program cannot start itself again (no process to be had, no /proc, or an emulator of
+// another architecture that the kernel does not know), it reads the picture itself, bounded by the
+// toolkit's allocation limit of 256 MiB for the decoded picture alone.
+
+// The picture in path, fitted to 800 by 600 at ratio device pixels for each of those, turned
+// upright as a JPEG photo's EXIF orientation says; null when it cannot be read within the budget.
+// A picture of more than 64 megapixels (8000 by 8000) is refused before anything is decoded.
+// Baseline JPEGs and plain 8-bit colour PNGs are decoded at the size shown; the rest are decoded
+// whole, or as their decoder must, within the budget.
+QImage read_picture(const QString &path, qreal ratio,
+                    std::chrono::milliseconds time = std::chrono::seconds(1));
+
+// Whether this process was started as a picture reader. Every program that reads pictures asks
+// this first thing in main, and then runs the reader instead of itself:
+//
+//     if (is_picture_reader(argc, argv))
+//         return run_picture_reader(argv);
+bool is_picture_reader(int argc, char **argv);
+int run_picture_reader(char **argv);
