@@ -26,10 +26,23 @@ def pixels(path):
     magick = [shutil.which("magick")] if shutil.which("magick") else [shutil.which("convert")]
     ppm = subprocess.run(magick + [path, "-depth", "8", "ppm:-"], check=True,
                          stdout=subprocess.PIPE).stdout
-    # P6, then width, height and the largest value, each after white space, then the bytes.
-    fields = ppm.split(maxsplit=4)
-    width, height = int(fields[1]), int(fields[2])
-    data = fields[4]
+    # P6, then width, height and the largest value, each after white space or a comment, then one
+    # byte of white space and the pixels. The pixels' own bytes may be white space too (a grey of
+    # 32, say), so the header is read field by field, never split.
+    fields, at = [], 2
+    while len(fields) < 3:
+        if ppm[at:at + 1].isspace():
+            at += 1
+        elif ppm[at:at + 1] == b"#":
+            at = ppm.index(b"\n", at) + 1
+        else:
+            end = at
+            while ppm[end:end + 1].isdigit():
+                end += 1
+            fields.append(int(ppm[at:end]))
+            at = end
+    width, height = fields[0], fields[1]
+    data = ppm[at + 1:]
     return width, height, [data[y * width * 3:(y + 1) * width * 3] for y in range(height)]
 
 

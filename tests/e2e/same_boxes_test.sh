@@ -28,6 +28,18 @@ changed background -fill '#141414' -opaque '#121212'
 changed smaller_title \( "$reference" -crop 280x26+120+24 +repage -resize 90% \) \
     -geometry +130+26 -composite
 
+# A background of grey 32, whose bytes are white space, is read as pixels, not as the header's.
+changed grey_32 -fill '#202020' -opaque '#121212'
+python3 - "$scratch/grey_32.png" "$(dirname "$0")" <<'EOF' || fail "grey_32: the header was misread"
+import sys
+sys.dont_write_bytecode = True
+sys.path.insert(0, sys.argv[2])
+from same_boxes import pixels
+width, height, rows = pixels(sys.argv[1])
+assert rows[0][:3] == b"   " and all(len(row) == width * 3 for row in rows)
+EOF
+echo "grey_32: read whole"
+
 for name in row_fewer text_higher; do
     "$same_boxes" "$scratch/$name.png" "$reference" >"$scratch/out" ||
         fail "$name: refused: $(cat "$scratch/out")"
