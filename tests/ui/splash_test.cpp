@@ -1,5 +1,6 @@
 #include "captured_output.h"
 #include "picture_reader.h"
+#include "png_file.h"
 #include "splash.h"
 
 #include <QApplication>
@@ -34,17 +35,6 @@ QByteArray png(int width, int height)
     return bytes;
 }
 
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xffffffff;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
-    }
-    return ~crc;
-}
-
 // A small, valid PNG whose header declares width by height pixels.
 QByteArray png_declaring(quint32 width, quint32 height)
 {
@@ -55,7 +45,7 @@ QByteArray png_declaring(quint32 width, quint32 height)
     };
     put(16, width); // the IHDR chunk: length, type, width, height, ..., CRC at 29
     put(20, height);
-    put(29, crc32(bytes.mid(12, 17)));
+    put(29, png_crc32(bytes.mid(12, 17)));
     return bytes;
 }
 
