@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# scripts/need-packages on a small tree of its own, whose debian/control has a package that a build
-# profile adds and one with alternatives, checked by dpkg against a dpkg database of the case's
-# own (DPKG_ADMINDIR), with stand-ins for id and apt-get:
+# scripts/need-packages on a small tree of its own, whose debian/control names the package build's
+# needs and whose scripts/packages lists a package for one purpose and one with alternatives for
+# another, checked by dpkg against a dpkg database of the case's own (DPKG_ADMINDIR), with
+# stand-ins for id and apt-get:
 # - a package installed for this machine's architecture counts, also beside another
 #   architecture's copy; one installed for another architecture alone does not;
 # - for another architecture (-a), a library counts when installed for that one, and a tool
 #   (Multi-Arch: foreign) for this machine's;
 # - either of two alternatives counts;
-# - an ordinary user missing a package gets one apt-get build-dep line, with the tree's absolute
-#   path as a shell reads it, and the command stops; root gets the same run;
+# - a package that the package build needs counts as the listed ones do;
+# - an ordinary user missing a package gets one line to run as root, with the command's absolute
+#   path as a shell reads it, and the command stops; root gets apt-get build-dep and satisfy run;
 # - --available passes on apt's reason when a package has no candidate;
-# - without apt, the usual upstream names are listed and the command goes on;
-# - a purpose with no build profile is refused.
+# - a purpose that the list does not name is refused.
 #
 #   tests/scripts/need_packages_test.sh SOURCE_DIR
 set -euo pipefail
@@ -26,8 +27,6 @@ cat >"$tree/debian/control" <<'EOF'
 Source: demo
 Build-Depends:
  cmake,
- libfaketime <pkg.demo.clock>,
- qemu-user-static <pkg.demo.emulator> | qemu-user <pkg.demo.emulator>,
  tzdata <!nocheck>,
 
 Package: demo
@@ -35,9 +34,8 @@ Architecture: any
 Description: a package to try need-packages on
  Nothing more.
 EOF
-printf '%s\n' "build-essential  a C++ compiler" "cmake  CMake" "libfaketime  libfaketime" \
-    "qemu-user-static  qemu-user" "qemu-user  qemu-user" "tzdata  the time zones" \
-    >"$tree/scripts/upstream-names"
+printf '%s\n' "# the demo's tools" "libfaketime                   @clock" \
+    "qemu-user-static | qemu-user  @emulator @clock-free" >"$tree/scripts/packages"
 
 native=$(dpkg --print-architecture)
 foreign=arm64
@@ -69,7 +67,7 @@ run clock || fail "with libfaketime for $native and $foreign: exit status $?: $(
 database "${base[@]}" "libfaketime:$foreign"
 status=0
 run clock || status=$?
-line="apt-get build-dep -y --no-install-recommends -P pkg.demo.clock $(printf %q "$tree")"
+line="$(printf %q "$tree/scripts/need-packages") clock"
 if [ "$status" -ne 1 ] || ! grep -qxF "  $line" "$scratch/out"; then
     fail "with libfaketime for $foreign alone: exit status $status, not 1 with \"$line\": $(cat "$scratch/out")"
 fi
@@ -80,7 +78,7 @@ run -a "$foreign" clock || fail "-a $foreign with libfaketime for $foreign: exit
 database "${base[@]}" "libfaketime:$native"
 status=0
 run -a "$foreign" clock || status=$?
-line="apt-get build-dep -y --no-install-recommends -a $foreign -P pkg.demo.clock $(printf %q "$tree")"
+line="$(printf %q "$tree/scripts/need-packages") -a $foreign clock"
 if [ "$status" -ne 1 ] || ! grep -qxF "  $line" "$scratch/out"; then
     fail "-a $foreign with libfaketime for $native alone: exit status $status, not 1 with \"$line\": $(cat "$scratch/out")"
 fi
@@ -90,18 +88,22 @@ database "${base[@]}" "qemu-user:$native"
 run emulator || fail "with the second alternative installed: exit status $?: $(cat "$scratch/out")"
 echo "either alternative counts"
 
-database "${base[@]}"
+database "build-essential:$native" "tzdata:all:foreign" "libfaketime:$native"
 status=0
-run nocheck clock || status=$?
-grep -qxF "  apt-get build-dep -y --no-install-recommends -P nocheck,pkg.demo.clock $(printf %q "$tree")" \
-    "$scratch/out" || fail "with nocheck and clock: exit status $status: $(cat "$scratch/out")"
+run clock || status=$?
+grep -qxF "  $(printf %q "$tree/scripts/need-packages") clock" "$scratch/out" ||
+    fail "without cmake, which the package build needs: exit status $status: $(cat "$scratch/out")"
+echo "a package that the package build needs counts too"
+
+database "${base[@]}"
 stand_in id 'echo 0'
 stand_in apt-get "echo \"apt-get \$*\" >>'$scratch/apt-get'"
-run clock || fail "as root: exit status $?: $(cat "$scratch/out")"
+run clock emulator || fail "as root: exit status $?: $(cat "$scratch/out")"
 expected="apt-get update
-apt-get build-dep -y --no-install-recommends -P pkg.demo.clock $tree"
+apt-get -y build-dep --no-install-recommends $tree
+apt-get -y satisfy --no-install-recommends libfaketime, qemu-user-static | qemu-user"
 [ "$(cat "$scratch/apt-get")" = "$expected" ] || fail "as root, apt-get ran as: $(cat "$scratch/apt-get")"
-echo "an ordinary user gets one line to run as root, with the tree's path; root gets it run"
+echo "an ordinary user gets one line to run as root, with the command's path; root gets apt run"
 
 rm -f "$scratch/apt-get"
 stand_in apt-get 'echo "Reading package lists..."
@@ -119,21 +121,9 @@ database "${base[@]}" "qemu-user-static:$native"
 run --available emulator || fail "--available when installed: exit status $?: $(cat "$scratch/out")"
 echo "--available passes apt's reason on when a package has no candidate"
 
-mkdir "$scratch/without-apt"
-for tool in bash dirname sed tr awk grep cat; do ln -s "$(command -v "$tool")" "$scratch/without-apt/"; done
-PATH=$scratch/without-apt "$tree/scripts/need-packages" clock >"$scratch/out" 2>&1 ||
-    fail "without apt: exit status $?: $(cat "$scratch/out")"
-expected="This system has no apt. Install these with its own package manager, where missing:
-  - a C++ compiler
-  - CMake
-  - libfaketime
-  - the time zones"
-[ "$(cat "$scratch/out")" = "$expected" ] || fail "without apt, it said: $(cat "$scratch/out")"
-echo "without apt: names what to install and goes on"
-
 status=0
 run clock nonsense || status=$?
-if [ "$status" -ne 2 ] || ! grep -qF "no build profile pkg.demo.nonsense" "$scratch/out"; then
+if [ "$status" -ne 2 ] || ! grep -qF "scripts/packages lists nothing for nonsense" "$scratch/out"; then
     fail "an unknown purpose: exit status $status: $(cat "$scratch/out")"
 fi
 echo "an unknown purpose is refused"
