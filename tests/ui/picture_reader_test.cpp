@@ -1,5 +1,6 @@
 #include "picture_reader.h"
 #include "png_file.h"
+#include "slowdown.h"
 #include "termination.h"
 
 #include <QElapsedTimer>
@@ -48,8 +49,8 @@ private slots:
         file.close();
         QElapsedTimer clock;
         clock.start();
-        read_picture(path, 1, 60s);
-        QVERIFY2(clock.elapsed() < 30'000,
+        read_picture(path, 1, 60s * slowdown());
+        QVERIFY2(clock.elapsed() < 30'000 * slowdown(),
                  qPrintable(QString("the read ended %1 ms in").arg(clock.elapsed())));
     }
 
@@ -58,7 +59,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(read_picture(fifo, 1, 300ms).isNull());
-        QVERIFY2(clock.elapsed() >= 300 && clock.elapsed() < 10'000,
+        QVERIFY2(clock.elapsed() >= 300 && clock.elapsed() < 10'000 * slowdown(),
                  qPrintable(QString("gave up after %1 ms").arg(clock.elapsed())));
     }
 
@@ -76,14 +77,15 @@ private slots:
         });
         QElapsedTimer clock;
         clock.start();
-        const QImage picture = read_picture(fifo, 1, 60s);
+        const QImage picture = read_picture(fifo, 1, 60s * slowdown());
         const qint64 waited = clock.elapsed();
         raise.join();
         close(writer);
         QVERIFY(picture.isNull());
         QVERIFY(termination_requested());
         // Far less than the minute the reader was given, and in practice a few milliseconds.
-        QVERIFY2(waited < 30'000, qPrintable(QString("the wait ended %1 ms in").arg(waited)));
+        QVERIFY2(waited < 30'000 * slowdown(),
+                 qPrintable(QString("the wait ended %1 ms in").arg(waited)));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "delayed_start.h"
+#include "slowdown.h"
 #include "splash.h"
 
 #include <QTemporaryDir>
@@ -21,7 +22,8 @@ private slots:
         // Showing the splash does not wait: the first message and the main window count from the
         // moment their timers are set, which is only after it.
         const qint64 showing = clock.elapsed();
-        QVERIFY2(showing < 500, qPrintable(QString("showing the splash took %1 ms").arg(showing)));
+        QVERIFY2(showing < 500 * slowdown(),
+                 qPrintable(QString("showing the splash took %1 ms").arg(showing)));
         QVERIFY(app.splash());
         QVERIFY(app.splash()->isVisible());
 
@@ -46,19 +48,20 @@ private slots:
         QCOMPARE(shown.size(), messages.size());
         for (int i = 0; i < messages.size(); ++i) {
             QCOMPARE(shown[i].message, "\n\n\n\n\n\n\n" + messages[i]);
-            QVERIFY2(shown[i].at >= i * 1350 && shown[i].at < i * 1350 + 1000,
+            QVERIFY2(shown[i].at >= i * 1350 && shown[i].at < i * 1350 + 1000 * slowdown(),
                      qPrintable(QString("message %1 at %2 ms").arg(i).arg(shown[i].at)));
         }
-        QVERIFY(QTest::qWaitFor([&] { return !app.splash()->isVisible(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !app.splash()->isVisible(); }, 5000 * slowdown()));
         // Closed for good: the picture and the native window with its backing store are given
         // back, while the splash object itself stays.
-        QVERIFY(QTest::qWaitFor([&] { return app.splash()->pixmap().isNull(); }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return app.splash()->pixmap().isNull(); }, 5000 * slowdown()));
         QVERIFY(!app.splash()->windowHandle());
     }
 
     void closing_the_window_ends_the_event_loop_with_status_0()
     {
-        QVERIFY(QTest::qWaitFor([&] { return app.main_window() != nullptr; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return app.main_window() != nullptr; }, 10000 * slowdown()));
         QTimer::singleShot(0, app.main_window(), &QWidget::close);
         QCOMPARE(app.exec(), 0);
         QVERIFY(app.main_window());

@@ -1,3 +1,5 @@
+#include "slowdown.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -39,11 +41,12 @@ private slots:
                 QSKIP(qPrintable("the emulator cannot start a process: " + program.errorString()));
             QFAIL(qPrintable(program.errorString()));
         }
-        // The main window would come at 5400 ms: a program still running at 8 s lost the signal.
-        if (!program.waitForFinished(8000)) {
+        // The main window would come at 5400 ms: a program still running at 8 s (times the
+        // slowdown) lost the signal.
+        if (!program.waitForFinished(8000 * slowdown())) {
             program.kill();
             program.waitForFinished();
-            QFAIL("the signal was lost: the program still ran 8 s later");
+            QFAIL("the signal was lost: the program still ran long after");
         }
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
