@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package that build_package.sh built: lintian --pedantic finds no error and no warning
 # in the binary .changes nor in the source package; its program is hardened as the package asks
-# (PIE, full RELRO and BIND_NOW, the strong stack protector, stack-clash protection, on amd64 the
-# CET branch markers and on arm64 pointer authentication and branch target identification); its
+# (PIE, full RELRO and BIND_NOW, the strong stack protector, by hardening-check; stack-clash
+# protection, on amd64 the CET branch markers and on arm64 pointer authentication and branch
+# target identification); its
 # dependencies come from the binary (plus the toolkit's platform plugins); it names a maintainer
 # and a home page that its metainfo names too; it installs into a scratch root with the program,
 # its licence, changelog, manual page, desktop entry, AppStream metainfo and icon in the standard
@@ -29,28 +30,27 @@ for file in "$deb" "$changes" "$dsc"; do
     [ -f "$file" ] || fail "$file is missing: see $package/build.log"
 done
 
-# Information tags are shown too, but only errors and warnings fail.
+# Information tags are shown too, but only errors and warnings fail. The one warning allowed is an
+# older lintian's (Debian 12's) on a Standards-Version newer than it knows.
 for checked in "$changes" "$dsc"; do
     lintian --pedantic --display-info --tag-display-limit 0 "$checked" >"$scratch/lintian.log" 2>&1 || true
     cat "$scratch/lintian.log"
-    ! grep -qE '^[EW]: ' "$scratch/lintian.log" ||
+    ! grep -E '^[EW]: ' "$scratch/lintian.log" | grep -qv ': newer-standards-version ' ||
         fail "lintian reports errors or warnings on $(basename "$checked")"
     echo "lintian --pedantic on $(basename "$checked"): no error, no warning"
 done
 
 dpkg-deb -x "$deb" "$scratch/files"
 program=$scratch/files/usr/bin/vespergild
+# devscripts' hardening-check judges PIE, the stack protector, RELRO and BIND_NOW. Its fortify
+# verdict is wrong for a program that calls few fortifiable functions, and its control-flow check
+# misses both the CET markers and arm64's branch protection: the latter the checks below count.
+hardening-check --nofortify --nocfprotection "$program" || fail "hardening-check finds the program unhardened"
 # Read whole before searching: grep -q leaving early would break readelf's pipe.
 dynamic=$(readelf -W -d "$program")
 sections=$(readelf -W -S "$program")
-segments=$(readelf -W -l "$program")
-symbols=$(readelf -W --dyn-syms "$program")
 ! grep -E 'RUNPATH|RPATH' <<<"$dynamic" || fail "the program carries a library search path"
 ! grep -q '\.comment' <<<"$sections" || fail "the program keeps its .comment section"
-grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "the program is not position-independent"
-grep -q 'GNU_RELRO' <<<"$segments" || fail "the program has no read-only relocations"
-grep -q 'BIND_NOW' <<<"$dynamic" || fail "the program does not bind all symbols at start-up"
-grep -q '__stack_chk_fail' <<<"$symbols" || fail "the program has no stack protector"
 # The compiler records its options in the debugging information, which the dbgsym package keeps.
 dpkg-deb -x "$(echo "$package"/vespergild-dbgsym_*_"$architecture".*deb)" "$scratch/debug"
 debug_info=$(find "$scratch/debug" -type f -name '*.debug' -exec readelf --debug-dump=info {} + 2>/dev/null) || true
@@ -62,7 +62,7 @@ for flag in "${flags[@]}"; do
     ! grep -v -e "$flag" <<<"$producers" >/dev/null ||
         fail "some of the program is compiled without $flag"
 done
-checks="PIE, full RELRO, BIND_NOW, the strong stack protector, stack-clash protection"
+checks="the strong stack protector and stack-clash protection in every object"
 if [ "$architecture" = amd64 ]; then
     # With -fcf-protection every function that can be reached indirectly starts with endbr64:
     # hundreds here. Without it only the C library's start-up code brings its two.
@@ -109,14 +109,15 @@ for file in usr/bin/vespergild \
     usr/share/doc/vespergild/copyright usr/share/doc/vespergild/changelog.gz \
     usr/share/man/man1/vespergild.1.gz \
     "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
-    "usr/share/icons/hicolor/scalable/apps/$id.svg"; do
+    "usr/share/icons/hicolor/scalable/apps/$id.svg" "usr/share/icons/hicolor/16x16/apps/$id.png" \
+    "usr/share/icons/hicolor/128x128/apps/$id.png"; do
     [ -f "$root/$file" ] || fail "the package does not install /$file"
 done
 [ -x "$root/usr/bin/vespergild" ] || fail "/usr/bin/vespergild is not executable"
 grep -qF "<url type=\"homepage\">$homepage</url>" \
     "$root/usr/share/metainfo/$id.metainfo.xml" ||
     fail "the metainfo does not name the package's home page, $homepage"
-echo "installs the program, its licence, changelog, manual page, desktop entry, metainfo and icon"
+echo "installs the program, its licence, changelog, manual page, desktop entry, metainfo and icons"
 
 [ -n "$x11_close" ] || exit 0
 # Started as a menu would: the desktop entry's Exec line, with the scratch root's programs first.
