@@ -3,6 +3,9 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the test that made it;
 # then the unit and widget tests once more, built with clang++; then the calculations' unit tests
 # cross-built for Windows x86-64, run under Wine, and for Linux on 64-bit ARM, run under qemu-user.
+# Each test runs in the one leg where it means something: those that do not depend on the build
+# (the tree's habits, the set-up commands, the data files) in the optimised build alone. The
+# Debian package's own tests are CI's (ctest --preset package; CONTRIBUTING.md says how).
 #
 # A leg whose packages this Debian release does not have (Wine and clang-format-19, in Debian
 # testing today) is named with apt's reason and left out, and the rest runs; where CI is set,
@@ -13,8 +16,8 @@
 # --arm64-program adds the whole program for 64-bit ARM: built against Debian's arm64 toolkit, its
 # unit, widget and end-to-end tests run under qemu-user, and its Debian package cross-built and
 # checked. That toolkit is installed beside this machine's own, which needs arm64 added to dpkg's
-# architectures: as root, and told so, this command adds it. Do that in a throwaway root
-# (tools/debian-root), as CI does, unless this system should keep arm64 for good.
+# architectures: as root, and told so, this command adds it. Do that in a throwaway root, as CI
+# does (.ci/run), unless this system should keep arm64 for good.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 arm64_program=""
@@ -52,7 +55,9 @@ fi
 scripts/need-packages "${purposes[@]}"
 scripts/check-build-dir
 
-export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+# Twice as many tests as processors: most of an end-to-end test's time is the program's own wait
+# before its main window.
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(($(nproc) * 2))}"
 for preset in "${presets[@]}"; do
     cmake --workflow --preset "$preset"
 done

@@ -21,15 +21,16 @@ fi
 out=$(realpath -m "$1")
 cd "$(dirname "$SCRIPT")/.."
 
-if [ -z "${ON_PROJECT_XVFB:-}" ]; then
+# A program given in PROGRAM comes with what runs it; one built here needs its packages first.
+if [ -z "${ON_PROJECT_XVFB:-}" ] && [ -z "${PROGRAM:-}" ]; then
     scripts/need-packages pictures
-    if [ -z "${PROGRAM:-}" ]; then
-        scripts/check-build-dir
-        cmake --preset app >/dev/null
-        cmake --build --preset app >/dev/null
-    fi
+    scripts/check-build-dir
+    cmake --preset app >/dev/null
+    cmake --build --preset app >/dev/null
 fi
 on_xvfb 1280x1024 ${at:+--at "$at"} "$out"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 
 program=$(realpath "${PROGRAM:-build/app/app/vespergild}")
 title="Astronomy Events"
@@ -42,22 +43,45 @@ else
     "$program" &
 fi
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
-# The last message comes 4050 ms after the splash, the main window 5400 ms after it.
+# The splash shows its last message from 4050 ms after it appeared until the main window comes, at
+# 5400 ms or, on a busy machine, later. Its timers never fire early, so the message is there 4050
+# ms after the splash was seen; from then on the splash is grabbed again and again, and the last
+# grab made wholly while it was on screen and the main window not yet is the picture. (On this
+# server a window covered by another grabs what covers it.)
 splash=$(x11_wait 5000 x11_splash) || fail "no splash within 5 s"
-sleep 4.7
-x11_grab "$splash" "$out/splash.png"
-
-window=$(x11_wait 10000 x11_title "$title") || fail "no main window within 10 s"
+last_message=$(($(now_ms) + 4050))
+until [ "$(now_ms)" -ge "$last_message" ]; do sleep 0.05; done
+window=""
+while [ -z "$window" ]; do
+    x11_grab "$splash" "$scratch/splash-next.png" 2>/dev/null || true
+    window=$(x11_title "$title")
+    if [ -z "$window" ] && x11_viewable "$splash"; then
+        mv "$scratch/splash-next.png" "$scratch/splash.png"
+    elif [ -z "$window" ]; then
+        window=$(x11_wait 10000 x11_title "$title") || fail "no main window within 10 s of the splash"
+    fi
+done
+[ -f "$scratch/splash.png" ] || fail "the main window came before the splash could be grabbed"
 x11_gone "$splash" 3000
+
+# press KEY...: types the keys into the main window and waits until it has drawn what they do: it
+# has changed, then held still.
+press() {
+    x11_settled "$window" "$scratch/before.png" 5000 || fail "the main window never held still"
+    x11_keys "$window" "$@"
+    poll 5000 x11_changed "$window" "$scratch/before.png" "$scratch/after.png" ||
+        fail "the main window did not change after $*"
+    x11_settled "$window" "$scratch/main-window.png" 5000 || fail "the main window never held still after $*"
+}
 # The keyboard starts on "Next Full Moon": back to the check box to tick it, then forward again to
 # press the button with Return.
-x11_keys "$window" shift+Tab space Tab Return
-sleep 1
-x11_grab "$window" "$out/main-window.png"
+press shift+Tab space Tab
+press Return
+cp "$scratch/splash.png" "$scratch/main-window.png" "$out/"
 
 kill "$pid"
 wait "$pid" || fail "the program did not end cleanly"
-trap - EXIT
+trap 'rm -rf "$scratch"' EXIT
 echo "Saved pictures of the program: $out/splash.png and $out/main-window.png"

@@ -54,9 +54,34 @@ x11_pixel() {
 }
 
 # x11_grab WINDOW FILE.png: saves what WINDOW shows, with no time stamp in the file, so the same
-# pixels give the same bytes.
+# pixels give the same bytes. Where WINDOW has just gone, import waits for a window to be picked
+# with the mouse: after 5 s that counts as a failed grab.
 x11_grab() {
-    import -window "$1" -define png:exclude-chunks=date,time "$2"
+    timeout 5 import -window "$1" -define png:exclude-chunks=date,time "$2"
+}
+
+# x11_settled WINDOW FILE.png TIMEOUT_MS: grabs WINDOW into FILE.png until two grabs a quarter of
+# a second apart are the same, as once it has drawn what it was asked to (a pressed button's look
+# lasts a tenth); fails after TIMEOUT_MS.
+x11_settled() {
+    rm -f "$2"
+    poll "$3" x11_same_again "$1" "$2"
+}
+x11_same_again() {
+    [ ! -f "$2" ] || sleep 0.25
+    x11_grab "$1" "$2.next.png" || return 1
+    if [ -f "$2" ] && cmp -s "$2" "$2.next.png"; then
+        rm "$2.next.png"
+        return 0
+    fi
+    mv "$2.next.png" "$2"
+    return 1
+}
+
+# x11_changed WINDOW BEFORE.png FILE.png: grabs WINDOW into FILE.png, and succeeds when it differs
+# from BEFORE.png.
+x11_changed() {
+    x11_grab "$1" "$3" && ! cmp -s "$2" "$3"
 }
 
 # x11_keys WINDOW KEY...: gives WINDOW the keyboard and types the keys (X key names: space, Tab,
