@@ -43,9 +43,12 @@ done
 dpkg-deb -x "$deb" "$scratch/files"
 program=$scratch/files/usr/bin/vespergild
 # devscripts' hardening-check judges PIE, the stack protector, RELRO and BIND_NOW. Its fortify
-# verdict is wrong for a program that calls few fortifiable functions, and its control-flow check
-# misses both the CET markers and arm64's branch protection: the latter the checks below count.
-hardening-check --nofortify --nocfprotection "$program" || fail "hardening-check finds the program unhardened"
+# verdict is wrong for a program that calls few fortifiable functions, its control-flow check
+# misses the CET markers, and the branch-protection check of newer ones (Debian 13's) looks for
+# arm64's even on amd64: the checks below count the markers of each architecture instead.
+skipped=(--nofortify --nocfprotection)
+! hardening-check --help 2>&1 | grep -q -e --nobranchprotection || skipped+=(--nobranchprotection)
+hardening-check "${skipped[@]}" "$program" || fail "hardening-check finds the program unhardened"
 # Read whole before searching: grep -q leaving early would break readelf's pipe.
 dynamic=$(readelf -W -d "$program")
 sections=$(readelf -W -S "$program")
