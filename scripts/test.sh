@@ -15,7 +15,7 @@
 #
 # --arm64-program adds the whole program for 64-bit ARM: built against Debian's arm64 toolkit, its
 # unit, widget and end-to-end tests run under qemu-user, and its Debian package cross-built and
-# checked. That toolkit is installed beside this machine's own, which needs arm64 added to dpkg's
+# checked. It takes the place of the calculations' own arm64 leg, whose tests it runs too. That toolkit is installed beside this machine's own, which needs arm64 added to dpkg's
 # architectures: as root, and told so, this command adds it. Do that in a throwaway root, as CI
 # does (.ci/run), unless this system should keep arm64 for good.
 set -euo pipefail
@@ -38,7 +38,9 @@ fi
 purposes=(test wayland pictures)
 presets=(release sanitize clang)
 skipped=()
-for leg in windows arm64 format; do
+legs=(windows arm64 format)
+[ -z "$arm64_program" ] || legs=(windows format)
+for leg in "${legs[@]}"; do
     if reason=$(scripts/need-packages --available "$leg" 2>&1); then
         purposes+=("$leg")
         [ "$leg" = format ] || presets+=("$leg")

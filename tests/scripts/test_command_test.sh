@@ -4,7 +4,8 @@
 # apt's reason, installs for and runs every other leg, and says at the end which leg did not run;
 # where CI is set, it fails before building anything instead. Told --arm64-program, it adds arm64
 # to dpkg's architectures as root (an ordinary user is told how, and nothing runs) and runs the
-# arm64 program's leg last, with that leg's packages for arm64; untold, it never touches dpkg.
+# arm64 program's leg last, with that leg's packages for arm64, in place of the calculations' arm64
+# leg; untold, it never touches dpkg.
 #
 #   tests/scripts/test_command_test.sh SOURCE_DIR
 set -euo pipefail
@@ -70,13 +71,15 @@ run USER_ID=0 -- --arm64-program || fail "--arm64-program as root: exit status $
     fail "--arm64-program as root, did first: $(cat "$log")"
 grep -qxF "need-packages -a arm64 arm64 arm64-program" "$log" ||
     fail "--arm64-program as root, installed: $(cat "$log")"
-[ "$(presets)" = "release sanitize clang windows arm64 arm64-program " ] ||
+grep -qxF "need-packages test wayland pictures windows format" "$log" ||
+    fail "--arm64-program as root, installed for this machine: $(cat "$log")"
+[ "$(presets)" = "release sanitize clang windows arm64-program " ] ||
     fail "--arm64-program as root, ran: $(presets)"
 run FOREIGN=arm64 -- --arm64-program || fail "--arm64-program with arm64: exit status $?"
 ! grep -q "^dpkg" "$log" || fail "--arm64-program with arm64 there, changed dpkg: $(cat "$log")"
-[ "$(presets)" = "release sanitize clang windows arm64 arm64-program " ] ||
+[ "$(presets)" = "release sanitize clang windows arm64-program " ] ||
     fail "--arm64-program with arm64 there, ran: $(presets)"
-echo "told --arm64-program, root adds arm64 once, and the arm64 program's leg runs last"
+echo "told --arm64-program, root adds arm64 once, and the arm64 program's leg runs last, in place of arm64's"
 
 status=0
 run -- --arm64 || status=$?
