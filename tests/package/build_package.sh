@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package as a packager would, from a copy of the project's files (no build
 # folders): the source package with dpkg-source, then the binary packages with dpkg-buildpackage,
-# without running the tests again (the nocheck profile). The package tests read what lands in
-# OUTPUT_DIR: the .dsc and its tarball, the .deb files, the .buildinfo and the binary .changes.
-# For another ARCHITECTURE than this machine's it is cross-built as Debian does (-a, and the cross
-# profile), with that architecture's libraries installed beside this machine's.
+# without running the tests again (the nocheck option and profile). The package tests read what
+# lands in OUTPUT_DIR: the .dsc and its tarball, the .deb files, the .buildinfo and the binary
+# .changes. For another ARCHITECTURE than this machine's it is cross-built as Debian's build
+# daemons do (-a, and the cross profile, tests asked for and left out by debian/rules), with that
+# architecture's libraries installed beside this machine's.
 #
 #   tests/package/build_package.sh SOURCE_DIR OUTPUT_DIR ARCHITECTURE
 set -euo pipefail
@@ -19,6 +20,6 @@ project_files "$source" | tar -C "$source" -cf - -T - | tar -C "$out/vespergild"
 cd "$out"
 dpkg-source -b vespergild >source.log 2>&1 || { cat source.log; fail "dpkg-source could not build the source package"; }
 echo "built $(basename ./*.dsc)"
-(cd vespergild && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc -b "${options[@]}") \
+(cd vespergild && DEB_BUILD_OPTIONS="$(package_build_settings "$3")" dpkg-buildpackage -us -uc -b "${options[@]}") \
     >build.log 2>&1 || { tail -n 60 build.log; fail "dpkg-buildpackage failed; the whole log is $out/build.log"; }
 echo "built $(cd "$out" && echo ./*.deb ./*.changes | sed 's|\./||g')"

@@ -28,9 +28,7 @@ if unshare --user --map-root-user --uts true 2>/dev/null; then
     variations+=,domain_host
     varied+=", host name"
 fi
-# The first build already ran without the tests; so does this one.
-# shellcheck disable=SC2016 # $(nproc) is for the build's own shell
-build='DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage '$options
+build="DEB_BUILD_OPTIONS=\"$(package_build_settings "$2")\" dpkg-buildpackage $options"
 status=0
 (cd "$scratch" && reprotest --verbosity=1 --variations="$variations" --control-build "$scratch/first" \
     --auto-preset-expr "_.str_replace.build_command('dpkg-buildpackage', '$build')" \

@@ -71,14 +71,23 @@ at_time() {
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "${preload[@]}" "${@:2}"
 }
 
-# package_build_options ARCHITECTURE: dpkg-buildpackage's options for a build of the package for
-# ARCHITECTURE without its tests (the nocheck profile); for another architecture than this
-# machine's, cross-built as Debian does (-a, and the cross profile).
+# package_build_options ARCHITECTURE and package_build_settings ARCHITECTURE: dpkg-buildpackage's
+# options and DEB_BUILD_OPTIONS for a build of the package for ARCHITECTURE. For this machine's
+# own, without its tests (the nocheck option and profile), which the build tree has run already.
+# For another, cross-built as Debian's build daemons do (-a, and the cross profile), with the tests
+# asked for: debian/rules must leave them out itself, as the build cannot run the host's programs.
 package_build_options() {
     if [ "$1" = "$(dpkg --print-architecture)" ]; then
         echo "-Pnocheck"
     else
-        echo "-a $1 -Pcross,nocheck"
+        echo "-a $1 -Pcross"
+    fi
+}
+package_build_settings() {
+    if [ "$1" = "$(dpkg --print-architecture)" ]; then
+        echo "nocheck parallel=$(nproc)"
+    else
+        echo "parallel=$(nproc)"
     fi
 }
 
