@@ -47,7 +47,8 @@ program=$scratch/files/usr/bin/vespergild
 # misses the CET markers, and the branch-protection check of newer ones (Debian 13's) looks for
 # arm64's even on amd64: the checks below count the markers of each architecture instead.
 skipped=(--nofortify --nocfprotection)
-! hardening-check --help 2>&1 | grep -q -e --nobranchprotection || skipped+=(--nobranchprotection)
+options=$(hardening-check --help 2>&1 || true)
+[[ $options != *--nobranchprotection* ]] || skipped+=(--nobranchprotection)
 hardening-check "${skipped[@]}" "$program" || fail "hardening-check finds the program unhardened"
 # Read whole before searching: grep -q leaving early would break readelf's pipe.
 dynamic=$(readelf -W -d "$program")
