@@ -14,7 +14,14 @@ fail() {
     exit 1
 }
 
-now_ms() { date +%s%3N; }
+# now_ms: milliseconds, to the hundredth of a second, on the clock that the program's own timers
+# and ctest's time limits run on, which counts since boot and which no setting of the wall clock
+# moves. On a virtual machine the wall clock can be stepped by seconds at any moment.
+now_ms() {
+    local uptime
+    read -r uptime _ </proc/uptime
+    echo $((10#${uptime/./} * 10))
+}
 
 # poll TIMEOUT_MS COMMAND [ARG...]: runs COMMAND every 10 ms until it succeeds, and prints what
 # that run printed; fails after TIMEOUT_MS.
