@@ -45,25 +45,37 @@ fi
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
-# The splash shows its last message from 4050 ms after it appeared until the main window comes, at
-# 5400 ms or, on a busy machine, later. Its timers never fire early, so the message is there 4050
-# ms after the splash was seen; from then on the splash is grabbed again and again, and the last
-# grab made wholly while it was on screen and the main window not yet is the picture. (On this
-# server a window covered by another grabs what covers it.)
+# The splash changes its message every 1350 ms from when it was shown, and shows the last from 4050
+# ms until the main window comes, at 5400 ms or, on a busy machine, later. It is seen here some
+# time after it was shown, so from 2700 ms after it was seen it shows the third message or the
+# last. From then it is grabbed again and again, and the last grab made wholly while it was on
+# screen and the main window not yet is the picture: the last message for certain when that grab
+# began 4050 ms after the splash was seen, when the splash changed before it (the third message to
+# the last), or when the window came before those 4050 ms were up (then the third message had gone
+# before the grabs began). (On this server a window covered by another grabs what covers it.)
 splash=$(x11_wait 5000 x11_splash) || fail "no splash within 5 s"
-last_message=$(($(now_ms) + 4050))
-until [ "$(now_ms)" -ge "$last_message" ]; do sleep 0.05; done
+seen=$(now_ms)
+until [ "$(now_ms)" -ge $((seen + 2700)) ]; do sleep 0.05; done
 window=""
+certain=""
 while [ -z "$window" ]; do
-    x11_grab "$splash" "$scratch/splash-next.png" 2>/dev/null || true
+    began=$(now_ms)
+    grabbed=""
+    ! x11_grab "$splash" "$scratch/splash-next.png" 2>/dev/null || grabbed=1
     window=$(x11_title "$title")
-    if [ -z "$window" ] && x11_viewable "$splash"; then
+    if [ -z "$window" ] && x11_viewable "$splash" && [ -n "$grabbed" ]; then
+        if [ "$began" -ge $((seen + 4050)) ] ||
+            { [ -f "$scratch/splash.png" ] && ! cmp -s "$scratch/splash.png" "$scratch/splash-next.png"; }; then
+            certain=1
+        fi
         mv "$scratch/splash-next.png" "$scratch/splash.png"
     elif [ -z "$window" ]; then
         window=$(x11_wait 10000 x11_title "$title") || fail "no main window within 10 s of the splash"
     fi
 done
+[ "$(now_ms)" -ge $((seen + 4050)) ] || certain=1
 [ -f "$scratch/splash.png" ] || fail "the main window came before the splash could be grabbed"
+[ -n "$certain" ] || fail "the main window came before the splash could be grabbed with its last message"
 x11_gone "$splash" 3000
 
 # press KEY...: types the keys into the main window and waits until it has drawn what they do: it
