@@ -15,9 +15,10 @@
 #
 # --arm64-program adds the whole program for 64-bit ARM: built against Debian's arm64 toolkit, its
 # unit, widget and end-to-end tests run under qemu-user, and its Debian package cross-built and
-# checked. It takes the place of the calculations' own arm64 leg, whose tests it runs too. That toolkit is installed beside this machine's own, which needs arm64 added to dpkg's
-# architectures: as root, and told so, this command adds it. Do that in a throwaway root, as CI
-# does (.ci/run), unless this system should keep arm64 for good.
+# checked. It takes the place of the calculations' own arm64 leg, whose tests it runs too. That
+# toolkit is installed beside this machine's own, which needs arm64 added to dpkg's architectures:
+# as root, and told so, this command adds it. Do that in a throwaway root, as CI does (.ci/run),
+# unless this system should keep arm64 for good.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 arm64_program=""
