@@ -1,9 +1,12 @@
 #include "dark_palette.h"
 #include "main_window.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTest>
@@ -27,6 +30,37 @@ double contrast(const QColor &a, const QColor &b)
 {
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The least contrast, against the window, of the pixels along the outline of box's indicator.
+double indicator_contrast(QCheckBox &box)
+{
+    const QImage picture = box.grab().toImage();
+    QStyleOptionButton option;
+    option.initFrom(&box);
+    const QRect indicator =
+        box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
+    const QColor ground = box.window()->palette().color(QPalette::Window);
+    double worst = 21;
+    for (int x = indicator.left(); x <= indicator.right(); ++x)
+        for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+            if (x == indicator.left() || x == indicator.right() || y == indicator.top() ||
+                y == indicator.bottom())
+                worst = std::min(worst, contrast(picture.pixelColor(x, y), ground));
+    return worst;
+}
+
+// A light colour scheme, such as a desktop's platform theme gives the application: Breeze Light's
+// window, text and button colours, every role of it set.
+QPalette light_scheme()
+{
+    QPalette palette(QColor(252, 252, 252), QColor(239, 240, 241));
+    palette.setColor(QPalette::WindowText, QColor(35, 38, 41));
+    palette.setColor(QPalette::Text, QColor(35, 38, 41));
+    palette.setColor(QPalette::ButtonText, QColor(35, 38, 41));
+    palette.setColor(QPalette::Base, QColor(255, 255, 255));
+    palette.setColor(QPalette::Highlight, QColor(61, 174, 233));
+    return palette;
 }
 
 } // namespace
@@ -99,18 +133,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        const QImage picture = box.grab().toImage();
-        QStyleOptionButton option;
-        option.initFrom(&box);
-        const QRect indicator =
-            box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
-        const QColor ground = window.palette().color(QPalette::Window);
-        double worst = 21;
-        for (int x = indicator.left(); x <= indicator.right(); ++x)
-            for (int y = indicator.top(); y <= indicator.bottom(); ++y)
-                if (x == indicator.left() || x == indicator.right() || y == indicator.top() ||
-                    y == indicator.bottom())
-                    worst = std::min(worst, contrast(picture.pixelColor(x, y), ground));
+        const double worst = indicator_contrast(box);
         QVERIFY2(worst >= 3, qPrintable(QString("outline contrast %1:1").arg(worst)));
     }
 
@@ -123,6 +146,53 @@ private slots:
         QCOMPARE(window.style(), QApplication::style());
         const QImage picture = window.grab().toImage();
         QCOMPARE(picture.pixelColor(2, 2), QColor(18, 18, 18));
+    }
+
+    // A desktop that changes the application's colour scheme, widget style or both (a global
+    // theme) while the window is up, as KDE's platform theme does: once the event loop has handled
+    // the change, the window is drawn exactly as before, in the program's own colours and style.
+    void keeps_its_look_when_the_desktop_changes_it_data()
+    {
+        QTest::addColumn<bool>("scheme");
+        QTest::addColumn<bool>("style");
+        QTest::newRow("colour scheme") << true << false;
+        QTest::newRow("widget style") << false << true;
+        QTest::newRow("global theme") << true << true;
+    }
+
+    void keeps_its_look_when_the_desktop_changes_it()
+    {
+        QFETCH(bool, scheme);
+        QFETCH(bool, style);
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage before = window.grab().toImage();
+
+        if (scheme)
+            QApplication::setPalette(light_scheme());
+        if (style)
+            QApplication::setStyle("Windows");
+        // Until the event loop is idle again: what the change posted, and what that posted in turn.
+        for (int round = 0; round < 100 && QCoreApplication::eventDispatcher()->processEvents({});
+             ++round) {
+        }
+
+        const auto *own = qobject_cast<QProxyStyle *>(QApplication::style());
+        QVERIFY(own);
+        QCOMPARE(own->baseStyle()->name(), "fusion");
+        const auto *title = window.findChild<QLabel *>();
+        const auto *answer = window.findChild<QLabel *>("result");
+        auto *box = window.findChild<QCheckBox *>("use_utc_checkbox");
+        const auto *button = window.findChild<QPushButton *>();
+        QCOMPARE(window.palette().color(QPalette::Window), QColor(18, 18, 18));
+        for (const QLabel *label : {title, answer})
+            QCOMPARE(label->palette().color(label->foregroundRole()), QColor(235, 235, 235));
+        QCOMPARE(button->palette().color(QPalette::Button), QColor(45, 45, 45));
+        QCOMPARE(button->palette().color(QPalette::ButtonText), QColor(235, 235, 235));
+        QCOMPARE(box->palette().color(QPalette::WindowText), QColor(235, 235, 235));
+        QVERIFY(indicator_contrast(*box) >= 3);
+        QVERIFY2(window.grab().toImage() == before, "the window is drawn otherwise than before");
     }
 };
 
