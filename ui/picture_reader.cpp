@@ -6,8 +6,10 @@
 #include <QImageIOHandler>
 #include <QImageReader>
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -16,8 +18,8 @@ QSize fitted(QSize size, qreal ratio)
     return (QSizeF(size.scaled(800, 600, Qt::KeepAspectRatio).expandedTo({1, 1})) * ratio).toSize();
 }
 
-// The reader's own work. The toolkit's allocation limit refuses at once what the address space
-// limit would stop later.
+// The reader's own work. An allocation limit of 256 MiB (the toolkit's own is 128) refuses at once
+// what the address space limit would stop later.
 QImage decode(const QString &path, qreal ratio)
 {
     QImageReader::setAllocationLimit(256);
@@ -46,6 +48,10 @@ QImage decode(const QString &path, qreal ratio)
 
 #ifdef Q_OS_LINUX
 
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -54,7 +60,11 @@ QImage decode(const QString &path, qreal ratio)
 #include <malloc.h>
 #include <poll.h>
 #include <spawn.h>
+#include <system_error>
+#include <thread>
+#include <vector>
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,8 +75,11 @@ namespace {
 
 using std::chrono::steady_clock;
 
-// A reader runs under this name, with the picture's path and the ratio as its two arguments.
+// A reader runs under this name, with the picture's path, the ratio, its budget in seconds of
+// processor time and its program's process id as its four arguments. ps and top show it by its
+// short name.
 constexpr char reader_name[] = "vespergild-picture-reader";
+constexpr char reader_short_name[] = "vespergild-read";
 
 // What a reader writes on its standard output: width, height and format, then the rows.
 struct Header
@@ -76,15 +89,47 @@ struct Header
     qint32 format;
 };
 
+// The reader ends with its program, whatever ends that: at once by the kernel's hand, or now if
+// the program is gone already. It leaves no core file, and its budget is in processor time, so
+// that it reads as far on a busy machine as on an idle one: the kernel ends it there.
+bool bind_to_program(pid_t program, rlim_t seconds)
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != program)
+        return false;
+    prctl(PR_SET_NAME, reader_short_name);
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    const rlimit processor{seconds, seconds + 1};
+    setrlimit(RLIMIT_CPU, &processor);
+    return true;
+}
+
+// Whether as many threads as the toolkit's pool starts can run at once. The toolkit converts and
+// scales large pictures on that pool, and the reading thread waits for them: where a process limit
+// leaves no room for them, that wait never ends.
+bool threads_can_start()
+{
+    std::vector<std::thread> started;
+    try {
+        while (int(started.size()) < QThread::idealThreadCount())
+            started.emplace_back([] {});
+    } catch (const std::system_error &) {
+    }
+    const bool all = int(started.size()) == QThread::idealThreadCount();
+    for (std::thread &thread : started)
+        thread.join();
+    return all;
+}
+
 // The reader's address space may grow by 256 MiB once started: what is resident can be no more,
 // whatever the decoder does. Its threads share the one heap, since each of their own would
 // reserve 64 MiB of that space unused.
 //
-// The toolkit converts and scales large pictures on a pool of threads, and the reading thread waits
-// for them. Started under the limit, when a picture has taken most of it, they find no room for
-// their stacks, and that wait never ends; so they are started before it, by one conversion large
-// enough to be shared among them all. AddressSanitizer reserves address space as it goes, far
-// beyond what it uses, so its builds go without the limit.
+// Started under the limit, when a picture has taken most of it, the pool's threads find no room
+// for their stacks, and the wait for them never ends; so they are started before it, by one
+// conversion large enough to be shared among them all. AddressSanitizer reserves address space as
+// it goes, far beyond what it uses, so its builds go without the limit.
 void limit_memory()
 {
     mallopt(M_ARENA_MAX, 1);
@@ -117,109 +162,168 @@ bool write_all(const void *data, size_t size)
     return true;
 }
 
-// The reader's process id, or -1 where none can be started.
-pid_t start_reader(const QString &path, qreal ratio, int out)
+// The reader's process id, or -1 where none can be started. It gets standard input, output and
+// error alone, none of the signals blocked, and the handled ones at their defaults.
+pid_t start_reader(const QString &path, qreal ratio, rlim_t seconds, int out)
 {
     QByteArray file = QFile::encodeName(path);
     QByteArray scale = QByteArray::number(ratio, 'g', 17);
+    QByteArray budget = QByteArray::number(qulonglong(seconds));
+    QByteArray program = QByteArray::number(getpid());
     char name[sizeof reader_name];
     std::memcpy(name, reader_name, sizeof name);
-    char *const argv[] = {name, file.data(), scale.data(), nullptr};
+    char *const argv[] = {name, file.data(), scale.data(), budget.data(), program.data(), nullptr};
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t reader = 0;
     // The running program's own file, even where an upgrade has replaced it since it started.
-    const int error = posix_spawn(&reader, "/proc/self/exe", &actions, nullptr, argv, environ);
+    const int error = posix_spawn(&reader, "/proc/self/exe", &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return error == 0 ? reader : -1;
 }
 
+struct Received
+{
+    QImage image;
+    bool ended = false; // the reader closed its end: it has ended, or is ending
+};
+
 // The picture that comes through from, unless the deadline passes, a SIGTERM or SIGINT comes, or
-// what comes is not a whole picture of a sensible size.
-QImage receive(int from, steady_clock::time_point deadline)
+// what comes is not a whole picture of at most most's size. What has come already by the deadline
+// is read on, as far as it goes without waiting.
+Received receive(int from, steady_clock::time_point deadline, QSize most)
 {
     Header header{};
-    QImage image;
+    Received received;
     char *into = reinterpret_cast<char *>(&header);
     qsizetype missing = sizeof header;
     while (missing > 0) {
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - steady_clock::now()).count();
-        if (left <= 0 || termination_requested())
+        const auto left = std::max<qint64>(
+            0,
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - steady_clock::now()).count());
+        if (termination_requested())
             return {};
         pollfd watched[] = {{from, POLLIN, 0}, {termination_descriptor(), POLLIN, 0}};
         if (poll(watched, 2, int(left)) < 0 && errno != EINTR)
             return {};
         if (watched[1].revents != 0)
             return {};
-        if (watched[0].revents == 0)
+        if (watched[0].revents == 0) {
+            if (left == 0)
+                return {};
             continue;
+        }
         const ssize_t got = read(from, into, size_t(missing));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            return {};
+            return {QImage(), got == 0};
         into += got;
         missing -= got;
-        if (missing == 0 && image.isNull()) {
+        if (missing == 0 && received.image.isNull()) {
             const auto format = QImage::Format(header.format);
-            if (header.width < 1 || header.width > 8000 || header.height < 1 ||
-                header.height > 8000 ||
+            if (header.width < 1 || header.width > most.width() || header.height < 1 ||
+                header.height > most.height() ||
                 (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied))
                 return {};
-            image = QImage(header.width, header.height, format);
-            if (image.isNull())
+            received.image = QImage(header.width, header.height, format);
+            if (received.image.isNull())
                 return {};
             // Rows of 32-bit pixels have no padding.
-            into = reinterpret_cast<char *>(image.bits());
-            missing = image.sizeInBytes();
+            into = reinterpret_cast<char *>(received.image.bits());
+            missing = received.image.sizeInBytes();
         }
     }
-    return image;
+    return received;
+}
+
+// Reaps reader, which has been sent SIGKILL, whenever it ends: the kernel may hold it for as long
+// as a file system it reads from does not answer. Without an event loop to do that, it is left to
+// the system once the program ends.
+void reap_later(pid_t reader)
+{
+    if (!QCoreApplication::instance())
+        return;
+    auto *timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, reader] {
+        if (waitpid(reader, nullptr, WNOHANG) != 0)
+            timer->deleteLater();
+    });
+    timer->start(1000);
+}
+
+// The ended reader's status, where it is gone within a tenth of a second; else it is reaped later.
+std::optional<int> status_of(pid_t reader)
+{
+    for (int tries = 0; tries < 100; ++tries) {
+        int status = 0;
+        const pid_t done = waitpid(reader, &status, WNOHANG);
+        if (done == reader)
+            return status;
+        if (done < 0 && errno != EINTR)
+            return std::nullopt;
+        usleep(1000);
+    }
+    reap_later(reader);
+    return std::nullopt;
 }
 
 } // namespace
 
 QImage read_picture(const QString &path, qreal ratio, std::chrono::milliseconds time)
 {
-    const steady_clock::time_point deadline = steady_clock::now() + time;
+    // The whole read may take twice the reader's budget, for a read that blocks and a busy
+    // machine.
+    const steady_clock::time_point deadline = steady_clock::now() + 2 * time;
+    const auto seconds =
+        rlim_t(std::max<qint64>(1, std::chrono::ceil<std::chrono::seconds>(time).count()));
     int out[2];
-    if (pipe(out) != 0)
-        return decode(path, ratio);
-    for (const int end : out)
-        fcntl(end, F_SETFD, FD_CLOEXEC);
-    const pid_t reader = start_reader(path, ratio, out[1]);
+    // Where no pipe or process can be had, the picture is not read: nothing else bounds the read.
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return {};
+    const pid_t reader = start_reader(path, ratio, seconds, out[1]);
     close(out[1]);
     if (reader < 0) {
         close(out[0]);
-        return decode(path, ratio);
+        return {};
     }
-    QImage image = receive(out[0], deadline);
+    Received received = receive(out[0], deadline, (QSizeF(800, 600) * ratio).toSize());
     close(out[0]);
     // Done, or given up on: a reader that still reads or waits is ended here.
-    kill(reader, SIGKILL);
-    int status = 0;
-    while (waitpid(reader, &status, 0) < 0 && errno == EINTR) {
-    }
+    if (!received.ended)
+        kill(reader, SIGKILL);
+    const std::optional<int> status = status_of(reader);
     // The program's file could not be run after all. An emulator that turns the spawn into a fork
-    // reports that only through this status, as a shell would: 127.
-    if (image.isNull() && WIFEXITED(status) && WEXITSTATUS(status) == 127 &&
+    // reports that only through this status, as a shell would: 127. The program then reads the
+    // picture itself.
+    if (received.ended && status && WIFEXITED(*status) && WEXITSTATUS(*status) == 127 &&
         !termination_requested())
         return decode(path, ratio);
-    return image;
+    return std::move(received.image);
 }
 
 bool is_picture_reader(int argc, char **argv)
 {
-    return argc == 3 && std::strcmp(argv[0], reader_name) == 0;
+    return argc == 5 && std::strcmp(argv[0], reader_name) == 0;
 }
 
 int run_picture_reader(char **argv)
 {
+    if (!bind_to_program(pid_t(std::atoll(argv[4])), rlim_t(std::atoll(argv[3]))) ||
+        !threads_can_start())
+        return 1;
     limit_memory();
     try {
         QImage image = decode(QFile::decodeName(argv[1]), QByteArray(argv[2]).toDouble());
@@ -239,7 +343,7 @@ int run_picture_reader(char **argv)
 
 #else
 
-// Elsewhere the picture is read in the program itself, bounded by the toolkit's allocation limit
+// Elsewhere the picture is read in the program itself, bounded by the allocation limit of 256 MiB
 // alone.
 QImage read_picture(const QString &path, qreal ratio, std::chrono::milliseconds)
 {

@@ -36,6 +36,25 @@ poll() {
     [ -z "$output" ] || echo "$output"
 }
 
+# ended PID: whether process PID has ended: gone, or a zombie that its parent has not waited for.
+ended() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    [[ ${stat##*) } == Z* ]]
+}
+
+# terminate PID: sends SIGTERM to PID, a child of the calling shell, and fails unless it ends with
+# status 0 within 1 s.
+terminate() {
+    local sent status=0
+    sent=$(now_ms)
+    kill -TERM "$1"
+    poll 1000 ended "$1" || fail "the program did not end within 1 s of SIGTERM"
+    echo "ended $(($(now_ms) - sent)) ms after SIGTERM"
+    wait "$1" || status=$?
+    [ "$status" -eq 0 ] || fail "the program exited with status $status on SIGTERM"
+}
+
 # on_xvfb WIDTHxHEIGHT [ARG...]: unless it runs there already, runs the calling script again with
 # ARGs on a virtual X server of its own (with-xvfb), in the tests' environment (the file
 # environment) and the project's own fonts, and ends with its status. The fonts are those of the

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# A splash.png on a file system that never answers its open, as a stalled network mount does: the
+# picture reader waits there in the kernel, where not even SIGKILL ends it, and the program goes on
+# without it. The main window comes within 9 s of launch, and a SIGTERM while the open stalls ends
+# the program with status 0 within 1 s. Skipped where FUSE cannot be had (no /dev/fuse).
+#
+# stalled_file_test.sh PROGRAM
+# Run on an X server (tests/support/with-xvfb).
+set -euo pipefail
+source "$(dirname "$0")/../support/lib.sh"
+# shellcheck source=../support/x11.sh
+source "$SUPPORT/x11.sh"
+program=$1
+[ -c /dev/fuse ] || { echo "Skipped: no /dev/fuse here, so no file system that stalls"; exit 0; }
+scratch=$(mktemp -d)
+server=""
+pid=""
+cleanup() {
+    [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
+    # Killing the server frees every open that waits on it.
+    [ -z "$server" ] || { kill -KILL "$server" 2>/dev/null; wait "$server" 2>/dev/null; } || true
+    fusermount -u -z "$scratch/mount" 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+mkdir "$scratch/mount"
+"$(dirname "$0")/stalled_fs.py" "$scratch/mount" "$scratch/opened" &
+server=$!
+poll 10000 test -e "$scratch/mount/splash.png" || fail "the stalled file system did not come up"
+copy=$scratch/$(basename "$program")
+cp "$program" "$copy"
+ln -s "$scratch/mount/splash.png" "$scratch/splash.png"
+
+launched=$(now_ms)
+"$copy" &
+pid=$!
+x11_wait 15000 x11_title "Astronomy Events" >/dev/null || fail "no main window within 15 s"
+took=$(($(now_ms) - launched))
+echo "main window on screen $took ms after launch"
+[ "$took" -lt 9000 ] || fail "the main window came $took ms after launch, not within 9 s"
+[ -e "$scratch/opened" ] || fail "the picture was never opened: nothing stalled"
+terminate "$pid"
+pid=""
+
+rm "$scratch/opened"
+"$copy" &
+pid=$!
+poll 5000 test -e "$scratch/opened" || fail "the picture was not opened within 5 s"
+terminate "$pid"
+pid=""
