@@ -284,9 +284,9 @@ std::optional<int> status_of(pid_t reader)
 
 QImage read_picture(const QString &path, qreal ratio, std::chrono::milliseconds time)
 {
-    // The whole read may take twice the reader's budget, for a read that blocks and a busy
-    // machine.
-    const steady_clock::time_point deadline = steady_clock::now() + 2 * time;
+    // The whole read may take half as long again as the reader's budget: a reader that shares the
+    // processors with two others gets its budget in that time.
+    const steady_clock::time_point deadline = steady_clock::now() + time * 3 / 2;
     const auto seconds =
         rlim_t(std::max<qint64>(1, std::chrono::ceil<std::chrono::seconds>(time).count()));
     int out[2];

@@ -9,11 +9,11 @@
 // no picture, however it is made, costs the program more than a fixed budget. The reader may take
 // 256 MiB of address space beyond what it holds once started (about 94 MB, 17 MB of it resident),
 // and 1 s of processor time, which the kernel counts and ends it at, so that a picture reads as far
-// on a busy machine as on an idle one. The whole read may take twice that in wall-clock time, for a
-// read that blocks. A picture that needs more, a file that never ends and
-// one whose open or read blocks all give a null image, as an unreadable picture does. The reader's
-// warnings go nowhere: an unreadable picture is no error. A SIGTERM or SIGINT caught by
-// catch_termination_signals() ends the wait at once.
+// on a busy machine as on an idle one. The whole read may take 1.5 s of wall-clock time: enough for
+// that second where two other programs keep the processors busy. A picture that needs more, a file
+// that never ends and one whose open or read blocks all give a null image, as an unreadable picture
+// does. The reader's warnings go nowhere: an unreadable picture is no error. A SIGTERM or SIGINT
+// caught by catch_termination_signals() ends the wait at once.
 //
 // The program never waits for a reader that it has given up on: the kernel may hold one for as
 // long as a file system does not answer. It is reaped once it ends. A reader ends with its
@@ -26,8 +26,8 @@
 
 // The picture in path, fitted to 800 by 600 at ratio device pixels for each of those, turned
 // upright as a JPEG photo's EXIF orientation says; null when it cannot be read within the budget:
-// time of processor time for the reader (in whole seconds, at least one), and twice time in all.
-// A picture of more than 64 megapixels (8000 by 8000) is refused before anything is decoded.
+// time of processor time for the reader (in whole seconds, at least one), and half as long again in
+// all. A picture of more than 64 megapixels (8000 by 8000) is refused before anything is decoded.
 // Baseline JPEGs and plain 8-bit colour PNGs are decoded at the size shown; the rest are decoded
 // whole, or as their decoder must, within the budget.
 QImage read_picture(const QString &path, qreal ratio,
