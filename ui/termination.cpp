@@ -24,7 +24,6 @@ namespace {
 // block, so a burst of signals that fills the pipe cannot hang the handler; errno is kept for the
 // code the signal interrupted.
 volatile std::sig_atomic_t requested = 0;
-volatile std::sig_atomic_t watched = 0;
 int signal_pipe[2] = {-1, -1};
 
 // The main thread's processor time, as clock_gettime() reads it, which a handler may call.
@@ -52,7 +51,7 @@ void look_again_in(int milliseconds)
 void on_signal(int)
 {
     const int saved_errno = errno;
-    if (requested == 0 && watched != 0)
+    if (requested == 0)
         look_again_in(500);
     requested = 1;
     const char byte = 0;
@@ -124,9 +123,6 @@ int termination_descriptor()
 void quit_on_termination(QCoreApplication &app)
 {
     catch_termination_signals();
-    watched = 1;
-    if (requested != 0)
-        look_again_in(500);
     if (signal_pipe[0] < 0)
         return;
     auto *notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, &app);

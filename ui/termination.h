@@ -12,7 +12,10 @@ class QCoreApplication;
 // signals are unblocked, also where the launcher left them blocked, and stay so: a blocked mask
 // would be inherited by the toolkit's threads and by child processes. A SIGINT that the parent set
 // to be ignored stays ignored, as a shell's background job expects, so that a Ctrl+C meant for the
-// job in the foreground leaves this one alone.
+// job in the foreground leaves this one alone. Where the main thread has hardly run in the half
+// second after a signal, waiting on something that will not come (a thread that the toolkit could
+// not start, for want of processes or memory), the process ends there with status 0; one that is
+// at work is given its time.
 //
 // It first opens /dev/null on any of the standard descriptors 0, 1 and 2 that was closed, so that
 // no file opened later takes their place and gets the warnings meant for standard error; and it
@@ -29,7 +32,4 @@ int termination_descriptor();
 // Ends app's event loop with status 0 as soon as a recorded signal reaches it; catches the signals
 // first where catch_termination_signals() has not been called. A signal recorded before the loop
 // runs can end nothing yet: the caller asks termination_requested() before it starts the loop.
-// From now on, where the main thread has hardly run in the half second after a signal, waiting on
-// something that will not come (a thread that the toolkit could not start), the process ends there
-// with status 0.
 void quit_on_termination(QCoreApplication &app);

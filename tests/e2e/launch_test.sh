@@ -55,9 +55,11 @@ x11_wait 5000 x11_splash >/dev/null || fail "no splash within 5 s, started with 
 terminate "$pid"
 pid=""
 
+# The copy in the scratch folder, which nobody may run, where the build may be out of its reach.
 as_user=()
 [ "$(id -u)" -ne 0 ] || as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-env -u XDG_RUNTIME_DIR "${as_user[@]}" prlimit --nproc=1 "$program" 2>"$scratch/stderr" &
+env -u XDG_RUNTIME_DIR "${as_user[@]}" prlimit --nproc=1 "$scratch/$(basename "$program")" \
+    2>"$scratch/stderr" &
 pid=$!
 poll 5000 grep -q 'Thread creation error' "$scratch/stderr" ||
     fail "the program started a thread after all, under a limit of one process"
