@@ -31,10 +31,11 @@ reader_of() {
 # waits_for_thread PID: whether the main thread of PID waits on a futex, as on a thread.
 waits_for_thread() { [[ $(cat "/proc/$1/wchan" 2>/dev/null) == futex* ]]; }
 
-cp "$program" "$scratch/"
+copy=$scratch/$(basename "$program")
+cp "$program" "$copy"
 cp "$picture" "$scratch/splash.png"
 touch "$scratch/held"
-"$scratch/$(basename "$program")" 5<"$scratch/held" &
+"$copy" 5<"$scratch/held" &
 pid=$!
 reader=$(poll 5000 reader_of "$pid") || fail "no picture reader within 5 s"
 poll 2000 grep -qx vespergild-read "/proc/$reader/comm" ||
@@ -58,8 +59,7 @@ pid=""
 # The copy in the scratch folder, which nobody may run, where the build may be out of its reach.
 as_user=()
 [ "$(id -u)" -ne 0 ] || as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-env -u XDG_RUNTIME_DIR "${as_user[@]}" prlimit --nproc=1 "$scratch/$(basename "$program")" \
-    2>"$scratch/stderr" &
+env -u XDG_RUNTIME_DIR "${as_user[@]}" prlimit --nproc=1 "$copy" 2>"$scratch/stderr" &
 pid=$!
 poll 5000 grep -q 'Thread creation error' "$scratch/stderr" ||
     fail "the program started a thread after all, under a limit of one process"
