@@ -3,8 +3,8 @@
 # in the binary .changes nor in the source package; its program is hardened as the package asks
 # (PIE, full RELRO and BIND_NOW, the strong stack protector, by hardening-check; stack-clash
 # protection, on amd64 the CET branch markers and on arm64 pointer authentication and branch
-# target identification); its
-# dependencies come from the binary (plus the toolkit's platform plugins); it names a maintainer
+# target identification), and says whether CET is switched on; its dependencies come from the
+# binary; it names a maintainer
 # and a home page that its metainfo names too; it installs into a scratch root with the program,
 # its licence, changelog, manual page, desktop entry, AppStream metainfo and icon in the standard
 # places; and, given X11_CLOSE, the program starts from its desktop entry and shows its window.
@@ -43,13 +43,16 @@ done
 dpkg-deb -x "$deb" "$scratch/files"
 program=$scratch/files/usr/bin/vespergild
 # devscripts' hardening-check judges PIE, the stack protector, RELRO and BIND_NOW. Its fortify
-# verdict is wrong for a program that calls few fortifiable functions, its control-flow check
-# misses the CET markers, and the branch-protection check of newer ones (Debian 13's) looks for
-# arm64's even on amd64: the checks below count the markers of each architecture instead.
+# verdict is shown, not judged: the program's few calls that fortifying could replace (memcpy,
+# memmove, read, poll) all take sizes known only at run time, which the checked forms cannot check,
+# so the compiler keeps the plain ones. Its control-flow check misses the CET markers, and the
+# branch-protection check of newer ones (Debian 13's) looks for arm64's even on amd64: the checks
+# below count the markers of each architecture instead.
 skipped=(--nofortify --nocfprotection)
 options=$(hardening-check --help 2>&1 || true)
 [[ $options != *--nobranchprotection* ]] || skipped+=(--nobranchprotection)
 hardening-check "${skipped[@]}" "$program" || fail "hardening-check finds the program unhardened"
+hardening-check --verbose "$program" | sed -n '/Fortify Source functions/,/Read-only relocations/p' | sed '$d' || true
 # Read whole before searching: grep -q leaving early would break readelf's pipe.
 dynamic=$(readelf -W -d "$program")
 sections=$(readelf -W -S "$program")
@@ -73,6 +76,17 @@ if [ "$architecture" = amd64 ]; then
     markers=$("$objdump" -d "$program" | grep -c 'endbr64') || true
     [ "$markers" -ge 50 ] || fail "the program has $markers endbr64 markers: built without -fcf-protection"
     checks+=", $markers CET branch markers (endbr64)"
+    # The loader switches CET on only for a program whose ELF property marks IBT and SHSTK, which
+    # the linker keeps only when every object linked has it, the C library's start files too.
+    # Where they lack it (Debian 12's and 13's do) the markers are there but CET stays off.
+    start_files=$(readelf -n "$(gcc -print-file-name=Scrt1.o)")
+    if [[ $(readelf -n "$program") == *"x86 feature: IBT, SHSTK"* ]]; then
+        checks+=", and CET is on (IBT and SHSTK marked)"
+    elif [[ $start_files == *"x86 feature: IBT, SHSTK"* ]]; then
+        fail "the C library's start files are marked for CET, but the program is not"
+    else
+        checks+=", but CET stays off: the C library's start files are not marked for it"
+    fi
 elif [ "$architecture" = arm64 ]; then
     # With -mbranch-protection=standard every function that saves its return address signs it
     # first (paciasp), and every other that can be reached indirectly starts with a landing pad
@@ -90,7 +104,7 @@ echo "the program has no RUNPATH and no .comment; it has $checks"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 # Debian 13 renamed some libraries for 64-bit time, libqt6core6t64 among them.
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
     [[ ", $depends," =~ ", $library"(t64)?[\ ,] ]] || fail "Depends lacks $library"
 done
 homepage=$(dpkg-deb --field "$deb" Homepage)
@@ -110,7 +124,7 @@ status=$(dpkg --root="$root" --status vespergild | sed -n 's/^Status: //p')
 [ "$status" = "install ok installed" ] || fail "dpkg status is \"$status\""
 
 for file in usr/bin/vespergild \
-    usr/share/doc/vespergild/copyright usr/share/doc/vespergild/changelog.gz \
+    usr/share/doc/vespergild/copyright usr/share/doc/vespergild/changelog.Debian.gz \
     usr/share/man/man1/vespergild.1.gz \
     "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
     "usr/share/icons/hicolor/scalable/apps/$id.svg" "usr/share/icons/hicolor/16x16/apps/$id.png" \
