@@ -39,6 +39,8 @@ BUTTONS = [
 ]
 CHECK_BOX = "Show times in UTC"
 FIRST_TEXT = "Click a button to see the next event time"
+# How many times longer than usual this machine may take (the build's SLOWDOWN).
+SLOWDOWN = int(os.environ.get("SLOWDOWN", "1"))
 
 
 def fail(message):
@@ -49,6 +51,7 @@ def fail(message):
 def wait_for(what, check, timeout=15):
     """Asks check() until it gives something true; objects come and go while the program starts.
     Events from the accessibility bus are taken in between."""
+    timeout *= SLOWDOWN
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         while GLib.MainContext.default().iteration(False):
@@ -195,7 +198,7 @@ def main():
         print(f"screen reader: an {heard_as} for each press, equal to the label's text")
     finally:
         run.send_signal(signal.SIGTERM)
-        status = run.wait(timeout=15)
+        status = run.wait(timeout=15 * SLOWDOWN)
     if status != 0:
         fail(f"the program exited with status {status} on SIGTERM")
 

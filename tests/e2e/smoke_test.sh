@@ -7,7 +7,8 @@
 # The splash must be SPLASH_SIZE ("800 600", in the screen's pixels), or any size for "any". With
 # PICTURE, a copy of the program runs with PICTURE beside it as splash.png. The program runs under
 # PEAK_MEMORY (tests/support/peak_memory.cpp); with PEAK_MIB set, its peak memory, its picture
-# reader's included, must stay below that many MiB. Run on an X server (tests/support/with-xvfb).
+# reader's included, must stay below that many MiB. Its time limits stretch by SLOWDOWN, where set.
+# Run on an X server (tests/support/with-xvfb).
 set -euo pipefail
 source "$(dirname "$0")/../support/lib.sh"
 # shellcheck source=../support/x11.sh
@@ -17,6 +18,7 @@ export X11_CLOSE=$2
 peak_memory=$3
 splash_size=$4
 title="Astronomy Events"
+slowdown=${SLOWDOWN:-1}
 scratch=$(mktemp -d)
 pid=""
 trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
@@ -31,17 +33,18 @@ launched=$(now_ms)
 "$peak_memory" "$scratch/peak" "$program" >"$scratch/stdout" &
 pid=$!
 
-splash=$(x11_wait 5000 x11_splash) || fail "no splash within 5 s"
+splash=$(x11_wait $((5000 * slowdown)) x11_splash) || fail "no splash within $((5 * slowdown)) s"
 size=$(x11_size "$splash")
 [ "$splash_size" = any ] || [ "$size" = "$splash_size" ] ||
     fail "the splash is $size, not $splash_size"
 
 # The picture is read within 1 s, then the splash shows for 5.4 s.
-window=$(x11_wait 15000 x11_title "$title") || fail "no window titled \"$title\" within 15 s"
+window=$(x11_wait $((15000 * slowdown)) x11_title "$title") ||
+    fail "no window titled \"$title\" within $((15 * slowdown)) s"
 seen=$(now_ms)
 echo "main window on screen $((seen - launched)) ms after launch"
 [ $((seen - launched)) -ge 5400 ] || fail "the window came before 5400 ms"
-[ $((seen - launched)) -lt 9000 ] || fail "the window came after 9000 ms"
+[ $((seen - launched)) -lt $((9000 * slowdown)) ] || fail "the window came after $((9000 * slowdown)) ms"
 x11_gone "$splash" 3000 || fail "the splash stayed after the main window came up"
 
 # Set by the program itself: no window manager runs here to make one up. Read whole first: grep -q
