@@ -26,39 +26,26 @@ least=$build/bench/least_window
 
 any_window() { xdotool search --onlyvisible --pid "$1" 2>/dev/null; }
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
-# child_running PID BINARY: the child of PID that runs BINARY, once it does.
-child_running() {
-    local child children=()
-    read -ra children <"/proc/$1/task/$1/children" || true
-    for child in "${children[@]}"; do
-        [ "$(readlink -f "/proc/$child/exe")" != "$(readlink -f "$2")" ] || { echo "$child"; return 0; }
-    done
-    return 1
-}
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # measure PROGRAM IDLE_WAIT...: prints "first_window_ms idle_rss_kib peak_rss_kib" for one run.
 measure() {
-    local binary=$1 measuring pid launched shown idle
+    local binary=$1 shown idle
     shift
-    launched=$(now_ms)
-    "$build/tests/support/peak_memory" "$scratch/peak" "$binary" 2>/dev/null &
-    measuring=$!
-    pid=$(poll 5000 child_running "$measuring" "$binary")
-    x11_wait 10000 any_window "$pid" >/dev/null
+    launch --peak "$scratch/peak" "$binary" >/dev/null 2>&1
+    x11_wait 10000 any_window "$PROGRAM_PID" >/dev/null
     shown=$(now_ms)
-    "$@" "$pid"
+    "$@" "$PROGRAM_PID"
     sleep 1 # let it settle: deferred deletes, the last paint
-    idle=$(rss_kib "$pid")
-    kill "$pid"
-    wait "$measuring" 2>/dev/null || true
-    echo "$((shown - launched)) $idle $(cat "$scratch/peak")"
+    idle=$(rss_kib "$PROGRAM_PID")
+    stop >/dev/null
+    echo "$((shown - LAUNCHED)) $idle $(tail -n 1 "$scratch/peak")"
 }
 up_at_once() { :; }
 main_window_up() {
     local splash
     splash=$(x11_splash)
-    x11_wait 10000 x11_title "Astronomy Events" >/dev/null
+    x11_wait 10000 x11_title "$MAIN_TITLE" >/dev/null
     [ -z "$splash" ] || x11_gone "$splash" 3000
 }
 

@@ -33,17 +33,14 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 program=$(realpath "${PROGRAM:-build/app/app/vespergild}")
-title="Astronomy Events"
 mkdir -p "$out"
 [ -w "$out" ] || fail "cannot write pictures into $out"
 
 if [ -n "$at" ]; then
-    at_time "$at" "$program" &
+    launch --at "$at" "$program"
 else
-    "$program" &
+    launch "$program"
 fi
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 # The splash changes its message every 1350 ms from when it was shown, and shows the last from 4050
 # ms until the main window comes, at 5400 ms or, on a busy machine, later. It is seen here some
@@ -53,7 +50,8 @@ trap 'kill "$pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 # began 4050 ms after the splash was seen, when the splash changed before it (the third message to
 # the last), or when the window came before those 4050 ms were up (then the third message had gone
 # before the grabs began). (On this server a window covered by another grabs what covers it.)
-splash=$(x11_wait 5000 x11_splash) || fail "no splash within 5 s"
+x11_splash_came 5000
+splash=$SPLASH
 seen=$(now_ms)
 until [ "$(now_ms)" -ge $((seen + 2700)) ]; do sleep 0.05; done
 window=""
@@ -62,7 +60,7 @@ while [ -z "$window" ]; do
     began=$(now_ms)
     grabbed=""
     ! x11_grab "$splash" "$scratch/splash-next.png" 2>/dev/null || grabbed=1
-    window=$(x11_title "$title")
+    window=$(x11_title "$MAIN_TITLE")
     if [ -z "$window" ] && x11_viewable "$splash" && [ -n "$grabbed" ]; then
         if [ "$began" -ge $((seen + 4050)) ] ||
             { [ -f "$scratch/splash.png" ] && ! cmp -s "$scratch/splash.png" "$scratch/splash-next.png"; }; then
@@ -70,13 +68,14 @@ while [ -z "$window" ]; do
         fi
         mv "$scratch/splash-next.png" "$scratch/splash.png"
     elif [ -z "$window" ]; then
-        window=$(x11_wait 10000 x11_title "$title") || fail "no main window within 10 s of the splash"
+        x11_main_window 10000
+        window=$WINDOW
     fi
 done
 [ "$(now_ms)" -ge $((seen + 4050)) ] || certain=1
 [ -f "$scratch/splash.png" ] || fail "the main window came before the splash could be grabbed"
 [ -n "$certain" ] || fail "the main window came before the splash could be grabbed with its last message"
-x11_gone "$splash" 3000
+x11_splash_went
 
 # press KEY...: types the keys into the main window and waits until it has drawn what they do: it
 # has changed, then held still.
@@ -93,7 +92,5 @@ press shift+Tab space Tab
 press Return
 cp "$scratch/splash.png" "$scratch/main-window.png" "$out/"
 
-kill "$pid"
-wait "$pid" || fail "the program did not end cleanly"
-trap 'rm -rf "$scratch"' EXIT
+terminate
 echo "Saved pictures of the program: $out/splash.png and $out/main-window.png"

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """The real program from the keyboard alone and through assistive technology (AT-SPI).
 
-    atspi_test.py PROGRAM HEARD
+    atspi_test.py PROGRAM
 
-HEARD says how a screen reader learns each new answer: "announcement" where the toolkit announces
-it (Qt 6.8 and later), "name-change" where the result label only changes its name.
+A screen reader learns each new answer by an announcement where the toolkit announces it (Qt 6.8
+and later), and by a change of the result label's name before: the program's own toolkit version,
+as it tells assistive technology, says which.
 
 Run on an X server (tests/support/with-xvfb) inside a D-Bus session (dbus-run-session). The program's
 clock starts at 2300-01-01 00:00:00 UTC (libfaketime) and its time zone is UTC, so every answer is
@@ -119,20 +120,24 @@ EVENTS = {
 
 
 def main():
-    program, heard_as = sys.argv[1], sys.argv[2]
+    program = sys.argv[1]
     heard = []
 
     def hear(event):
         # An announcement carries its text; a change of name may carry the renamed object.
         heard.append(str(getattr(event.any_data, "name", event.any_data)))
 
-    pyatspi.Registry.registerEventListener(hear, EVENTS[heard_as])
     # The accessibility bus starts on demand, through the D-Bus session.
     at_time = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "support", "at-time")
     environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     run = subprocess.Popen([at_time, "2300-01-01 00:00:00", program], env=environment)
     try:
         app = wait_for("the program on the accessibility bus", application)
+        toolkit = app.get_toolkit_version()
+        announced = tuple(int(part) for part in toolkit.split(".")[:2]) >= (6, 8)
+        heard_as = "announcement" if announced else "name-change"
+        print(f"toolkit {app.get_toolkit_name()} {toolkit}: answers are heard by {heard_as}")
+        pyatspi.Registry.registerEventListener(hear, EVENTS[heard_as])
         wait_for('the main window "Astronomy Events"',
                  lambda: find(app, pyatspi.ROLE_FRAME, "Astronomy Events"))
         result = wait_for("the result label", lambda: find(app, pyatspi.ROLE_LABEL, FIRST_TEXT))

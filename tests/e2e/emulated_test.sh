@@ -2,9 +2,9 @@
 # The program built for another architecture (arm64's), run under its emulator (qemu-user) on a
 # real X server with the clock pinned, seen from outside: its splash, then the main window; "Next
 # Full Moon" pressed from the keyboard with "Show times in UTC" ticked shows the window of
-# REFERENCE, the right answer among it (same_boxes.py); SIGTERM ends it with status 0, and it
-# printed nothing at all. How long the splash and the window took to come is said, not judged:
-# that is the emulator's pace, not the program's.
+# REFERENCE, the right answer among it (same_boxes.py); SIGTERM ends it with status 0 within
+# 1 s times SLOWDOWN (4 unless set), and it printed nothing at all. How long the splash and the
+# window took to come is said, not judged: that is the emulator's pace, not the program's.
 #
 #   emulated_test.sh REFERENCE PROGRAM EMULATOR [EMULATOR_ARG...]
 # Run on an X server (tests/support/with-xvfb), with LIBFAKETIME the other architecture's copy.
@@ -15,32 +15,27 @@ source "$SUPPORT/x11.sh"
 reference=$1
 program=$2
 EMULATOR=("${@:3}")
-title="Astronomy Events"
+# The emulated program ends, and lets its splash go, at the emulator's pace.
+export SLOWDOWN=${SLOWDOWN:-4}
 scratch=$(mktemp -d)
-pid=""
-trap '[ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'rm -rf "$scratch"' EXIT
 # A desktop session's own folder, which the toolkit otherwise complains aloud of missing.
 export XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-launched=$(now_ms)
-at_time "2026-12-15 12:00:00" "$program" >"$scratch/stdout" 2>"$scratch/stderr" &
-pid=$!
-
-splash=$(x11_wait 30000 x11_splash) || fail "no splash within 30 s"
-echo "splash on screen $(($(now_ms) - launched)) ms after launch, under ${EMULATOR[0]}"
-size=$(x11_size "$splash")
+launch --at "2026-12-15 12:00:00" "$program" >"$scratch/stdout" 2>"$scratch/stderr"
+echo "running under ${EMULATOR[0]}"
+x11_splash_came 30000
+size=$(x11_size "$SPLASH")
 [ "$size" = "800 600" ] || fail "the splash is $size, not 800 600"
-
-window=$(x11_wait 60000 x11_title "$title") || fail "no window titled \"$title\" within 60 s"
-echo "main window on screen $(($(now_ms) - launched)) ms after launch"
-x11_gone "$splash" 10000 || fail "the splash stayed after the main window came up"
+x11_main_window 60000
+x11_splash_went
 
 # The keyboard starts on "Next Full Moon": back to the check box to tick it, then forward again to
 # press the button with Return. The emulated program may take a while to draw the answer.
-x11_keys "$window" shift+Tab space Tab Return
+x11_keys "$WINDOW" shift+Tab space Tab Return
 answered() {
-    x11_grab "$window" "$scratch/main-window.png" &&
+    x11_grab "$WINDOW" "$scratch/main-window.png" &&
         "$(dirname "$SCRIPT")/same_boxes.py" "$scratch/main-window.png" "$reference" \
             >"$scratch/comparison" 2>&1
 }
@@ -48,12 +43,8 @@ poll 20000 answered ||
     { cat "$scratch/comparison"; fail "20 s after Return the window does not show $reference"; }
 echo "Next Full Moon pressed: the window shows the answer of $(basename "$reference")"
 
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-pid=""
-[ "$status" -eq 0 ] || fail "SIGTERM ended the program with status $status"
+terminate
 for stream in stdout stderr; do
     [ ! -s "$scratch/$stream" ] || fail "the program wrote to $stream: $(cat "$scratch/$stream")"
 done
-echo "SIGTERM ended it with status 0"
+echo "SIGTERM ended it with status 0, and it printed nothing"

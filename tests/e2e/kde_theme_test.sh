@@ -14,21 +14,19 @@ source "$SUPPORT/x11.sh"
 program=$1
 output=$2
 scratch=$(mktemp -d)
-pid=""
 watcher=""
-trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null; [ -z "$watcher" ] || kill "$watcher" 2>/dev/null
-rm -rf "$scratch"' EXIT
+trap '[ -z "$watcher" ] || kill "$watcher" 2>/dev/null; rm -rf "$scratch"' EXIT
 rm -rf "$output"
 mkdir -p "$output"
 
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config
 mkdir -p "$XDG_CONFIG_HOME"
 export QT_QPA_PLATFORMTHEME=kde XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=6
-"$program" &
-pid=$!
-window=$(x11_wait 15000 x11_title "Astronomy Events") || fail "no main window within 15 s"
+launch "$program"
+x11_main_window 15000
+window=$WINDOW
 # Else the program would keep its look only for want of a theme that changes it.
-grep -q '/platformthemes/KDEPlasmaPlatformTheme' "/proc/$pid/maps" ||
+grep -q '/platformthemes/KDEPlasmaPlatformTheme' "/proc/$PROGRAM_PID/maps" ||
     fail "KDE's platform theme is not loaded (plasma-integration for Qt 6 is needed)"
 x11_settled "$window" "$output/before.png" 5000 || fail "the window did not settle"
 
@@ -80,8 +78,4 @@ change style 2 <<'EOF'
 widgetStyle=Windows
 EOF
 
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-pid=""
-[ "$status" -eq 0 ] || fail "the program exited with status $status on SIGTERM"
+terminate

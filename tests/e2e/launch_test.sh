@@ -17,16 +17,8 @@ source "$SUPPORT/x11.sh"
 program=$1
 picture=$2
 scratch=$(mktemp -d)
-pid=""
-trap '[ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'rm -rf "$scratch"' EXIT
 chmod 755 "$scratch"
-
-# reader_of PID: the picture reader that PID started, once there is one.
-reader_of() {
-    local children
-    children=$(cat "/proc/$1/task/$1/children" 2>/dev/null) && [ -n "${children// /}" ] &&
-        echo "${children%% *}"
-}
 
 # waits_for_thread PID: whether the main thread of PID waits on a futex, as on a thread.
 waits_for_thread() { [[ $(cat "/proc/$1/wchan" 2>/dev/null) == futex* ]]; }
@@ -35,36 +27,30 @@ copy=$scratch/$(basename "$program")
 cp "$program" "$copy"
 cp "$picture" "$scratch/splash.png"
 touch "$scratch/held"
-"$copy" 5<"$scratch/held" &
-pid=$!
-reader=$(poll 5000 reader_of "$pid") || fail "no picture reader within 5 s"
+launch "$copy" 5<"$scratch/held"
+reader=$(poll 5000 first_child "$PROGRAM_PID") || fail "no picture reader within 5 s"
 poll 2000 grep -qx vespergild-read "/proc/$reader/comm" ||
     fail "the reader shows as $(cat "/proc/$reader/comm"), not vespergild-read"
 held=$(find "/proc/$reader/fd" -lname "$scratch/held" 2>/dev/null || true)
 [ -z "$held" ] || fail "the reader holds the launcher's descriptor: $held"
-kill -KILL "$pid"
-wait "$pid" || true
-pid=""
+kill -KILL "$PROGRAM_PID"
+reap 1000 || fail "the program did not end on SIGKILL"
 poll 2000 ended "$reader" || fail "the reader still runs 2 s after its program was killed"
 echo "no reader left after SIGKILL"
 
-python3 -c 'import os, signal, sys
+launch python3 -c 'import os, signal, sys
 signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGTERM, signal.SIGINT})
-os.execv(sys.argv[1], sys.argv[1:])' "$program" &
-pid=$!
+os.execv(sys.argv[1], sys.argv[1:])' "$program"
 x11_wait 5000 x11_splash >/dev/null || fail "no splash within 5 s, started with the signals blocked"
-terminate "$pid"
-pid=""
+terminate
 
 # The copy in the scratch folder, which nobody may run, where the build may be out of its reach.
 as_user=()
 [ "$(id -u)" -ne 0 ] || as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-env -u XDG_RUNTIME_DIR "${as_user[@]}" prlimit --nproc=1 "$copy" 2>"$scratch/stderr" &
-pid=$!
+launch env -u XDG_RUNTIME_DIR "${as_user[@]}" prlimit --nproc=1 "$copy" 2>"$scratch/stderr"
 poll 5000 grep -q 'Thread creation error' "$scratch/stderr" ||
     fail "the program started a thread after all, under a limit of one process"
 # Where the toolkit waits for such a thread (as Qt 6.4 does to reach the session bus, when the
 # splash is shown), the signal comes while it waits; elsewhere a few seconds in.
-poll 3000 waits_for_thread "$pid" || true
-terminate "$pid"
-pid=""
+poll 3000 waits_for_thread "$PROGRAM_PID" || true
+terminate

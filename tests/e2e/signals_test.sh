@@ -12,22 +12,10 @@ source "$(dirname "$0")/../support/lib.sh"
 # shellcheck source=../support/x11.sh
 source "$SUPPORT/x11.sh"
 program=$1
-pid=""
-trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null' EXIT
 
-env -u XDG_RUNTIME_DIR "$program" <&- >&- 2>&- &
-pid=$!
-x11_wait 5000 x11_splash >/dev/null || fail "no splash within 5 s"
-kill -INT "$pid"
-x11_wait 15000 x11_title "Astronomy Events" >/dev/null ||
+launch env -u XDG_RUNTIME_DIR "$program" <&- >&- 2>&-
+x11_splash_came 5000
+kill -INT "$PROGRAM_PID"
+x11_wait 15000 x11_title "$MAIN_TITLE" >/dev/null ||
     fail "no main window: the SIGINT that was to be ignored ended the program"
-
-sent=$(now_ms)
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-pid=""
-took=$(($(now_ms) - sent))
-echo "ended $took ms after SIGTERM"
-[ "$status" -eq 0 ] || fail "the program exited with status $status"
-[ "$took" -lt 1000 ] || fail "the program took $took ms to end on SIGTERM"
+terminate

@@ -14,9 +14,7 @@ program=$1
 [ -c /dev/fuse ] || { echo "Skipped: no /dev/fuse here, so no file system that stalls"; exit 0; }
 scratch=$(mktemp -d)
 server=""
-pid=""
 cleanup() {
-    [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
     # Killing the server frees every open that waits on it.
     [ -z "$server" ] || { kill -KILL "$server" 2>/dev/null; wait "$server" 2>/dev/null; } || true
     fusermount -u -z "$scratch/mount" 2>/dev/null || true
@@ -32,20 +30,13 @@ copy=$scratch/$(basename "$program")
 cp "$program" "$copy"
 ln -s "$scratch/mount/splash.png" "$scratch/splash.png"
 
-launched=$(now_ms)
-"$copy" &
-pid=$!
-x11_wait 15000 x11_title "Astronomy Events" >/dev/null || fail "no main window within 15 s"
-took=$(($(now_ms) - launched))
-echo "main window on screen $took ms after launch"
-[ "$took" -lt 9000 ] || fail "the main window came $took ms after launch, not within 9 s"
+launch "$copy"
+x11_main_window 15000
+[ "$CAME" -lt 9000 ] || fail "the main window came $CAME ms after launch, not within 9 s"
 [ -e "$scratch/opened" ] || fail "the picture was never opened: nothing stalled"
-terminate "$pid"
-pid=""
+terminate
 
 rm "$scratch/opened"
-"$copy" &
-pid=$!
+launch "$copy"
 poll 5000 test -e "$scratch/opened" || fail "the picture was not opened within 5 s"
-terminate "$pid"
-pid=""
+terminate

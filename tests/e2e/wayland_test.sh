@@ -10,9 +10,7 @@ program=$1
 app_id=$2
 scratch=$(mktemp -d)
 weston=""
-pid=""
 cleanup() {
-    [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
     [ -z "$weston" ] || { kill "$weston" 2>/dev/null; wait "$weston" 2>/dev/null; } || true
     rm -rf "$scratch"
 }
@@ -38,9 +36,8 @@ poll 10000 test -S "$XDG_RUNTIME_DIR/wayland-test" ||
 
 # The protocol traffic (WAYLAND_DEBUG) shows what the window asks of the compositor. An object is
 # written xdg_toplevel@15 by libwayland before 1.23, xdg_toplevel#15 from 1.23 on.
-env -u DISPLAY WAYLAND_DISPLAY=wayland-test QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 \
-    "$program" >"$scratch/stdout" 2>"$scratch/stderr" &
-pid=$!
+launch env -u DISPLAY WAYLAND_DISPLAY=wayland-test QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 \
+    "$program" >"$scratch/stdout" 2>"$scratch/stderr"
 
 title='xdg_toplevel[@#][0-9]*\.set_title("Astronomy Events")'
 poll 15000 grep -q "$title" "$scratch/stderr" || fail "no window titled \"Astronomy Events\""
@@ -49,12 +46,8 @@ app_ids=$(grep -o 'set_app_id("[^"]*")' "$scratch/stderr" | sort -u)
 [ "$app_ids" = "set_app_id(\"$app_id\")" ] || fail "app ids are: ${app_ids:-none}, not $app_id"
 echo "app id $app_id"
 
-kill -0 "$pid" 2>/dev/null || fail "the program ended by itself"
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-pid=""
-[ "$status" -eq 0 ] || fail "the program exited with status $status on SIGTERM"
+! ended "$PROGRAM_PID" || fail "the program ended by itself"
+terminate
 
 if said <"$scratch/stderr" >"$scratch/said"; then
     cat "$scratch/said"

@@ -140,9 +140,9 @@ echo "installs the program, its licence, changelog, manual page, desktop entry, 
 [ -n "$x11_close" ] || exit 0
 # Started as a menu would: the desktop entry's Exec line, with the scratch root's programs first.
 exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$id.desktop")
-PATH="$root/usr/bin:$PATH" $exec_line &
-pid=$!
-window=$(x11_wait 15000 x11_title "Astronomy Events") || fail "no main window within 15 s"
-"$x11_close" "$window"
-wait "$pid" || fail "the program from the package exited with status $?"
+# shellcheck disable=SC2086 # the Exec line's words
+launch env PATH="$root/usr/bin:$PATH" $exec_line
+x11_main_window 15000
+"$x11_close" "$WINDOW"
+closed
 echo "starts from its desktop entry"

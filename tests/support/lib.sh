@@ -43,17 +43,93 @@ ended() {
     [[ ${stat##*) } == Z* ]]
 }
 
-# terminate PID: sends SIGTERM to PID, a child of the calling shell, and fails unless it ends with
-# status 0 within 1 s.
-terminate() {
-    local sent status=0
-    sent=$(now_ms)
-    kill -TERM "$1"
-    poll 1000 ended "$1" || fail "the program did not end within 1 s of SIGTERM"
-    echo "ended $(($(now_ms) - sent)) ms after SIGTERM"
-    wait "$1" || status=$?
-    [ "$status" -eq 0 ] || fail "the program exited with status $status on SIGTERM"
+# The one way the tests, tools and benchmarks start the program, see it end and judge how it ended.
+# One program at a time: PROGRAM_PID is its process and LAUNCHED when it was started (now_ms);
+# once it has ended, PROGRAM_STATUS is its exit status.
+PROGRAM_PID=""
+LAUNCHED=""
+PROGRAM_STATUS=""
+launched_job=""
+
+# launch [--at "YYYY-MM-DD HH:MM:SS"] [--peak FILE] COMMAND [ARG...]: starts COMMAND in the
+# background: the program, or a command that becomes it (env, prlimit, setpriv). With --at, its
+# clock starts at that UTC instant (at_time). With --peak, GNU time writes into FILE, once it has
+# ended, the largest resident set in KiB that it or its picture reader had, as wait4() reports it.
+# Redirect the call to redirect the program's streams. If the script ends first, it is killed.
+launch() {
+    local at="" peak="" measured=() previous=()
+    [ "$1" != --at ] || { at=$2; shift 2; }
+    [ "$1" != --peak ] || { peak=$2; shift 2; }
+    [ -z "$launched_job" ] || fail "launch: the program launched before still runs"
+    if [ -n "$peak" ]; then
+        measured=("$(type -P time)" --format=%M --output="$peak")
+        [ -n "${measured[0]}" ] || fail "GNU time is missing: scripts/need-packages test installs it"
+    fi
+    eval "previous=($(trap -p EXIT))"
+    if [[ ${previous[2]:-} != kill_launched\;* ]]; then
+        # shellcheck disable=SC2064 # the script's own clean-up, as it stands now
+        trap "kill_launched; ${previous[2]:-}" EXIT
+    fi
+    # shellcheck disable=SC2034 # for the caller
+    LAUNCHED=$(now_ms)
+    PROGRAM_STATUS=""
+    if [ -n "$at" ]; then
+        (at_time "$at" "${measured[@]}" "$@") &
+    else
+        "${measured[@]}" "$@" &
+    fi
+    launched_job=$!
+    PROGRAM_PID=$launched_job
+    if [ -n "$peak" ]; then
+        PROGRAM_PID=$(poll 5000 first_child "$launched_job") || fail "GNU time did not start the program"
+    fi
 }
+kill_launched() {
+    [ -z "$launched_job" ] || kill -KILL "$PROGRAM_PID" "$launched_job" 2>/dev/null || true
+}
+
+# first_child PID: the first child process of PID, once there is one.
+first_child() {
+    local children
+    children=$(cat "/proc/$1/task/$1/children" 2>/dev/null) && [ -n "${children// /}" ] &&
+        echo "${children%% *}"
+}
+
+# reap TIMEOUT_MS: waits until the launched program has ended, which it must within TIMEOUT_MS,
+# and sets PROGRAM_STATUS.
+reap() {
+    poll "$1" ended "$PROGRAM_PID" || return 1
+    PROGRAM_STATUS=0
+    wait "$launched_job" || PROGRAM_STATUS=$?
+    launched_job=""
+}
+
+# stop: sends SIGTERM to the launched program and waits for it to end, within 1 s (times SLOWDOWN,
+# where set), saying how long it took; fails if it does not end.
+stop() {
+    local sent limit=$((1000 * ${SLOWDOWN:-1}))
+    sent=$(now_ms)
+    kill -TERM "$PROGRAM_PID"
+    reap "$limit" || fail "the program did not end within $limit ms of SIGTERM"
+    echo "ended $(($(now_ms) - sent)) ms after SIGTERM"
+}
+
+# terminate: stop, and fail unless the program ended with status 0.
+terminate() {
+    stop
+    [ "$PROGRAM_STATUS" -eq 0 ] || fail "the program exited with status $PROGRAM_STATUS on SIGTERM"
+}
+
+# closed: after its window was closed, waits for the launched program to end, within 5 s (times
+# SLOWDOWN), and fails unless it ended with status 0.
+closed() {
+    reap $((5000 * ${SLOWDOWN:-1})) || fail "the program did not end within 5 s of its window closing"
+    [ "$PROGRAM_STATUS" -eq 0 ] || fail "the program exited with status $PROGRAM_STATUS"
+}
+
+# peak_mib FILE: the peak that launch --peak wrote into FILE, in MiB. GNU time writes a line on how
+# the program ended before it when that was not with status 0.
+peak_mib() { echo $(($(tail -n 1 "$1") / 1024)); }
 
 # on_xvfb WIDTHxHEIGHT [ARG...]: unless it runs there already, runs the calling script again with
 # ARGs on a virtual X server of its own (with-xvfb), in the tests' environment (the file

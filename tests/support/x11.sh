@@ -91,3 +91,37 @@ x11_keys() {
     shift
     xdotool windowfocus --sync "$window" key --delay 50 "$@"
 }
+
+# The launched program's windows (launch, in lib.sh), which these set for their callers: SPLASH,
+# WINDOW, and CAME, when the main window came.
+MAIN_TITLE="Astronomy Events"
+
+# x11_started SPLASH_MS WINDOW_MS: the launched program's splash within SPLASH_MS (x11_splash_came),
+# then its main window within WINDOW_MS more (x11_main_window), then the splash gone.
+x11_started() {
+    x11_splash_came "$1"
+    x11_main_window "$2"
+    x11_splash_went
+}
+
+# x11_splash_came TIMEOUT_MS: waits for the launched program's splash, sets SPLASH to it, and says
+# when it came; fails after TIMEOUT_MS.
+x11_splash_came() {
+    SPLASH=$(x11_wait "$1" x11_splash) || fail "no splash within $(($1 / 1000)) s"
+    echo "splash on screen $(($(now_ms) - LAUNCHED)) ms after launch"
+}
+
+# x11_splash_went: fails unless SPLASH goes within 3 s (times SLOWDOWN), as the main window is up.
+x11_splash_went() {
+    x11_gone "$SPLASH" $((3000 * ${SLOWDOWN:-1})) || fail "the splash stayed after the main window came up"
+}
+
+# x11_main_window TIMEOUT_MS: waits for the launched program's main window, sets WINDOW to it and
+# CAME to the milliseconds from launch, and says so; fails after TIMEOUT_MS.
+x11_main_window() {
+    # shellcheck disable=SC2034 # for the caller
+    WINDOW=$(x11_wait "$1" x11_title "$MAIN_TITLE") ||
+        fail "no window titled \"$MAIN_TITLE\" within $(($1 / 1000)) s"
+    CAME=$(($(now_ms) - LAUNCHED))
+    echo "main window on screen $CAME ms after launch"
+}
