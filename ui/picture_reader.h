@@ -7,13 +7,14 @@
 
 // The splash picture is read by a process of its own: the program started again as a reader. So
 // no picture, however it is made, costs the program more than a fixed budget. The reader may take
-// 256 MiB of address space beyond what it holds once started (about 94 MB, 17 MB of it resident),
-// and 1 s of processor time, which the kernel counts and ends it at, so that a picture reads as far
-// on a busy machine as on an idle one. The whole read may take 1.5 s of wall-clock time: enough for
-// that second where two other programs keep the processors busy. A picture that needs more, a file
-// that never ends and one whose open or read blocks all give a null image, as an unreadable picture
+// 256 MiB of address space beyond what it holds once started (the toolkit's libraries), and 1 s of
+// processor time, which the kernel counts and ends it at, so that a picture reads as far on a busy
+// machine as on an idle one. The whole read may take 1.5 s of wall-clock time: enough for that
+// second where two other programs keep the processors busy. A picture that needs more, a file that
+// never ends and one whose open or read blocks all give a null image, as an unreadable picture
 // does. The reader's warnings go nowhere: an unreadable picture is no error. A SIGTERM or SIGINT
-// caught by catch_termination_signals() ends the wait at once.
+// caught by catch_termination_signals() ends the wait at once. How large the reader's start is,
+// and which pictures the budget lets through (bench/startup.sh), docs/startup.md says.
 //
 // The program never waits for a reader that it has given up on: the kernel may hold one for as
 // long as a file system does not answer. It is reaped once it ends. A reader ends with its
