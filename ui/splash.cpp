@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QSplashScreen>
 #include <QTimer>
 
@@ -20,24 +21,47 @@ namespace {
 constexpr char APP_NAME[] = "Vespergild";
 constexpr char ORG_NAME[] = MAKER;
 
+// Where and in what colour the start-up messages go on the picture.
+constexpr int message_alignment = Qt::AlignBottom | Qt::AlignCenter;
+const QColor message_colour = Qt::white;
+
 // Closed once, on the main window, and never shown again: it then lets go of its picture and of
 // its native window, whose backing store is another copy of the picture, shared with the window
 // system.
+//
+// On a screen smaller than the picture, in device-independent pixels, the window shows all of it
+// smaller, proportions kept, with the message shrunk along: else the maker's name and the messages
+// would be off the screen. The screen's whole size counts, not what panels leave of it, so that an
+// 800 by 600 screen keeps the picture as it is. The picture itself stays as it was composed.
 class Splash : public QSplashScreen
 {
 public:
-    using QSplashScreen::QSplashScreen;
+    Splash(const QPixmap &picture, Qt::WindowFlags flags)
+        : QSplashScreen(picture, flags)
+    {
+        const QRect room = screen()->geometry();
+        const QSize whole = picture_size();
+        if (whole.width() <= room.width() && whole.height() <= room.height())
+            return;
+        const QSize shown = whole.scaled(room.size(), Qt::KeepAspectRatio);
+        resize(shown);
+        move(room.center() - QRect(QPoint(), shown).center());
+    }
 
 protected:
-    // The toolkit's own splash (Qt 6.5 and later) answers its show event by spinning the event loop
-    // for up to a second until its native window is visible. That window is only shown after the
-    // show event has been handled, so the wait always runs its full second, on X11 and Wayland
-    // alike, and every timer of start-up would count from a second late. Shown from an event loop
-    // that runs right after, the splash has no need to wait.
     bool event(QEvent *event) override
     {
+        // The toolkit's own splash (Qt 6.5 and later) answers its show event by spinning the event
+        // loop for up to a second until its native window is visible. That window is only shown
+        // after the show event has been handled, so the wait always runs its full second, on X11
+        // and Wayland alike, and every timer of start-up would count from a second late. Shown
+        // from an event loop that runs right after, the splash has no need to wait.
         if (event->type() == QEvent::Show)
             return QWidget::event(event);
+        if (event->type() == QEvent::Paint && !pixmap().isNull() && size() != picture_size()) {
+            paint_smaller();
+            return QWidget::event(event);
+        }
         return QSplashScreen::event(event);
     }
 
@@ -49,6 +73,25 @@ protected:
             setPixmap(QPixmap());
             destroy();
         });
+    }
+
+private:
+    QSize picture_size() const { return pixmap().deviceIndependentSize().toSize(); }
+
+    // The picture and its message as on a screen with room, drawn at the window's smaller scale.
+    void paint_smaller()
+    {
+        const QSize whole = picture_size();
+        QPainter painter(this);
+        painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing |
+                               QPainter::TextAntialiasing);
+        painter.setLayoutDirection(layoutDirection());
+        painter.scale(double(width()) / whole.width(), double(height()) / whole.height());
+        painter.drawPixmap(QPoint(), pixmap());
+        painter.setFont(font());
+        painter.setPen(message_colour);
+        painter.drawText(QRect(QPoint(), whole).adjusted(5, 5, -5, -5), message_alignment,
+                         message());
     }
 };
 
@@ -180,5 +223,5 @@ void _show_message(QSplashScreen &splash, const QString &message)
 {
     // The bottom alignment wins over the vertical centring in AlignCenter: the message is the last
     // of eight lines, at the foot of the picture.
-    splash.showMessage(QString(7, '\n') + message, Qt::AlignBottom | Qt::AlignCenter, Qt::white);
+    splash.showMessage(QString(7, '\n') + message, message_alignment, message_colour);
 }

@@ -139,6 +139,21 @@ QRect rows(const QImage &picture, int top, int bottom)
     return in_pixels(picture, QRect(0, top, width, bottom - top + 1));
 }
 
+// The smallest rectangle that holds every pixel of area in picture at least as light as grey 160
+// in each channel, as white text is once drawn smaller; empty where there is none.
+QRect light_box(const QImage &picture, const QRect &area)
+{
+    QRect box;
+    const QRect inside = area & picture.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.red() >= 160 && c.green() >= 160 && c.blue() >= 160)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
 // The peak resident memory of this process, or of the largest of its ended children (the picture
 // readers), in KiB.
 long peak_memory_kib(int who)
@@ -322,6 +337,62 @@ private slots:
         const std::unique_ptr<QSplashScreen> splash = in(directory);
         QVERIFY(splash);
         QCOMPARE(splash->pixmap().deviceIndependentSize(), QSizeF(1, 600));
+    }
+
+    // The generated picture, title at the top, maker's name and message at the foot, on the screen
+    // of the run: where the screen has room, the window is the picture as it was composed;
+    // on a smaller one, it shows all of the picture smaller, proportions kept, and lies on it.
+    void fits_its_screen()
+    {
+        const QTemporaryDir directory;
+        const std::unique_ptr<QSplashScreen> splash = in(directory);
+        QVERIFY(splash);
+        QCOMPARE(splash->pixmap().deviceIndependentSize(), QSizeF(800, 600));
+        splash->show();
+        QVERIFY(QTest::qWaitForWindowExposed(splash.get()));
+        const QRect room = splash->screen()->geometry();
+        QVERIFY2(room.contains(splash->frameGeometry()),
+                 qPrintable(QString("the splash at %1,%2 %3x%4 runs off the %5x%6 screen")
+                                .arg(splash->x())
+                                .arg(splash->y())
+                                .arg(splash->width())
+                                .arg(splash->height())
+                                .arg(room.width())
+                                .arg(room.height())));
+
+        const QImage before = splash->grab().toImage();
+        if (room.width() >= 800 && room.height() >= 600) {
+            QCOMPARE(splash->size(), QSize(800, 600));
+            QCOMPARE(before, splash->pixmap().toImage().convertToFormat(before.format()));
+        } else {
+            QVERIFY2(qAbs(splash->width() * 600 - splash->height() * 800) <= 800,
+                     qPrintable(QString("%1x%2").arg(splash->width()).arg(splash->height())));
+            QVERIFY(splash->width() == room.width() || splash->height() == room.height());
+        }
+
+        // Each drawn whole: lit, and clear of the window's edges.
+        const double k = splash->width() / 800.0;
+        const auto in_window = [&](const QImage &grab, int top, int bottom) {
+            return in_pixels(
+                grab, QRectF(0, top * k, splash->width(), (bottom - top) * k).toAlignedRect());
+        };
+        const auto whole = [&](const QImage &grab, const QRect &box) {
+            return !box.isEmpty() && box.left() > 0 && box.right() < grab.width() - 1 &&
+                   box.top() > 0 && box.bottom() < grab.height() - 1;
+        };
+        QVERIFY2(whole(before, light_box(before, in_window(before, 40, 100))), "no title");
+        QVERIFY2(light_box(before, in_window(before, 0, 35)).isEmpty(), "light above the title");
+        QVERIFY2(whole(before, light_box(before, in_window(before, 550, 600))), "no maker's name");
+
+        _show_message(*splash, "Almost Ready!");
+        const QImage after = splash->grab().toImage();
+        QRect changed;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (after.pixel(x, y) != before.pixel(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        QVERIFY2(whole(after, light_box(after, changed)), "no message");
+        QVERIFY2(changed.top() > after.height() * 3 / 4, "the message is not at the foot");
     }
 
     void message_sits_at_the_bottom_in_white()
