@@ -32,22 +32,28 @@ double contrast(const QColor &a, const QColor &b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The least contrast, against the window, of the pixels along the outline of box's indicator.
-double indicator_contrast(QCheckBox &box)
+// The least contrast, against the window, of the pixels along the outline of one of box's
+// parts as its style places it: its indicator, or its focus frame.
+double outline_contrast(QCheckBox &box, QStyle::SubElement part)
 {
     const QImage picture = box.grab().toImage();
     QStyleOptionButton option;
     option.initFrom(&box);
-    const QRect indicator =
-        box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
+    option.text = box.text();
+    const QRect outline = box.style()->subElementRect(part, &option, &box);
     const QColor ground = box.window()->palette().color(QPalette::Window);
     double worst = 21;
-    for (int x = indicator.left(); x <= indicator.right(); ++x)
-        for (int y = indicator.top(); y <= indicator.bottom(); ++y)
-            if (x == indicator.left() || x == indicator.right() || y == indicator.top() ||
-                y == indicator.bottom())
+    for (int x = outline.left(); x <= outline.right(); ++x)
+        for (int y = outline.top(); y <= outline.bottom(); ++y)
+            if (x == outline.left() || x == outline.right() || y == outline.top() ||
+                y == outline.bottom())
                 worst = std::min(worst, contrast(picture.pixelColor(x, y), ground));
     return worst;
+}
+
+double indicator_contrast(QCheckBox &box)
+{
+    return outline_contrast(box, QStyle::SE_CheckBoxIndicator);
 }
 
 // A light colour scheme, such as a desktop's platform theme gives the application: Breeze Light's
@@ -135,6 +141,26 @@ private slots:
 
         const double worst = indicator_contrast(box);
         QVERIFY2(worst >= 3, qPrintable(QString("outline contrast %1:1").arg(worst)));
+    }
+
+    // WCAG's contrast of a focus indicator: the frame that the check box shows once the keyboard
+    // has brought the focus to it, at least 3:1 against the window at every pixel of its outline.
+    void check_box_focus_frame_stands_out()
+    {
+        QWidget window;
+        QPushButton button("Next Full Moon", &window);
+        QCheckBox box("Show times in UTC", &window);
+        box.move(10, 40);
+        window.resize(220, 80);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        button.setFocus();
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QVERIFY(box.hasFocus());
+
+        const double worst = outline_contrast(box, QStyle::SE_CheckBoxFocusRect);
+        QVERIFY2(worst >= 3, qPrintable(QString("focus frame contrast %1:1").arg(worst)));
     }
 
     void first_window_is_drawn_dark()
