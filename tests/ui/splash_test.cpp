@@ -154,6 +154,17 @@ QRect light_box(const QImage &picture, const QRect &area)
     return box;
 }
 
+// The smallest rectangle that holds every pixel in which after differs from before.
+QRect changed_area(const QImage &before, const QImage &after)
+{
+    QRect changed;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (after.pixel(x, y) != before.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    return changed;
+}
+
 // The peak resident memory of this process, or of the largest of its ended children (the picture
 // readers), in KiB.
 long peak_memory_kib(int who)
@@ -386,11 +397,7 @@ private slots:
 
         _show_message(*splash, "Almost Ready!");
         const QImage after = splash->grab().toImage();
-        QRect changed;
-        for (int y = 0; y < after.height(); ++y)
-            for (int x = 0; x < after.width(); ++x)
-                if (after.pixel(x, y) != before.pixel(x, y))
-                    changed |= QRect(x, y, 1, 1);
+        const QRect changed = changed_area(before, after);
         QVERIFY2(whole(after, light_box(after, changed)), "no message");
         QVERIFY2(changed.top() > after.height() * 3 / 4, "the message is not at the foot");
     }
@@ -405,11 +412,7 @@ private slots:
         const QImage after = splash->grab().toImage();
 
         // The message changes only the bottom of the picture, and adds white there.
-        QRect changed;
-        for (int y = 0; y < after.height(); ++y)
-            for (int x = 0; x < after.width(); ++x)
-                if (after.pixel(x, y) != before.pixel(x, y))
-                    changed |= QRect(x, y, 1, 1);
+        const QRect changed = changed_area(before, after);
         QVERIFY(!changed.isEmpty());
         QVERIFY2(changed.top() > after.height() * 3 / 4,
                  qPrintable(QString::number(changed.top())));
