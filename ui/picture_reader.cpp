@@ -18,12 +18,11 @@ QSize fitted(QSize size, qreal ratio)
     return (QSizeF(size.scaled(800, 600, Qt::KeepAspectRatio).expandedTo({1, 1})) * ratio).toSize();
 }
 
-// The reader's own work. An allocation limit of 256 MiB (the toolkit's own is 128) refuses at once
-// what the address space limit would stop later.
-QImage decode(const QString &path, qreal ratio)
+// The picture that reader reads, fitted. An allocation limit of 256 MiB (the toolkit's own is 128)
+// refuses at once what the address space limit would stop later.
+QImage decode(QImageReader &reader, qreal ratio)
 {
     QImageReader::setAllocationLimit(256);
-    QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize stored = reader.size(); // invalid where the format cannot tell before decoding
     if (stored.isValid()) {
@@ -42,6 +41,12 @@ QImage decode(const QString &path, qreal ratio)
         image = image.scaled(fitted(image.size(), ratio), Qt::IgnoreAspectRatio,
                              Qt::SmoothTransformation);
     return image;
+}
+
+QImage decode(const QString &path, qreal ratio)
+{
+    QImageReader reader(path);
+    return decode(reader, ratio);
 }
 
 } // namespace
@@ -324,9 +329,15 @@ int run_picture_reader(char **argv)
     if (!bind_to_program(pid_t(std::atoll(argv[4])), rlim_t(std::atoll(argv[3]))) ||
         !threads_can_start())
         return 1;
-    limit_memory();
     try {
-        QImage image = decode(QFile::decodeName(argv[1]), QByteArray(argv[2]).toDouble());
+        // Looking for the picture's decoder loads the image format plugins installed, and with
+        // them whatever libraries they need: on a full desktop, tens of megabytes of address
+        // space, whatever the picture. They belong to the reader's start, not to its picture.
+        QImageReader reader(QFile::decodeName(argv[1]));
+        if (!reader.canRead())
+            return 1;
+        limit_memory();
+        QImage image = decode(reader, QByteArray(argv[2]).toDouble());
         if (image.isNull())
             return 1;
         image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied

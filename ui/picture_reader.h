@@ -7,9 +7,10 @@
 
 // The splash picture is read by a process of its own: the program started again as a reader. So
 // no picture, however it is made, costs the program more than a fixed budget. The reader may take
-// 256 MiB of address space beyond what it holds once started (the toolkit's libraries), and 1 s of
-// processor time, which the kernel counts and ends it at, so that a picture reads as far on a busy
-// machine as on an idle one. The whole read may take 1.5 s of wall-clock time: enough for that
+// 256 MiB of address space beyond what it holds once started and once it has found the picture's
+// decoder (the toolkit's libraries, and the image format plugins installed, with theirs), and 1 s
+// of processor time, which the kernel counts and ends it at, so that a picture reads as far on a
+// busy machine as on an idle one. The whole read may take 1.5 s of wall-clock time: enough for that
 // second where two other programs keep the processors busy. A picture that needs more, a file that
 // never ends and one whose open or read blocks all give a null image, as an unreadable picture
 // does. The reader's warnings go nowhere: an unreadable picture is no error. A SIGTERM or SIGINT
@@ -29,8 +30,9 @@
 // upright as a JPEG photo's EXIF orientation says; null when it cannot be read within the budget:
 // time of processor time for the reader (in whole seconds, at least one), and half as long again in
 // all. A picture of more than 64 megapixels (8000 by 8000) is refused before anything is decoded.
-// Baseline JPEGs and plain 8-bit colour PNGs are decoded at the size shown; the rest are decoded
-// whole, or as their decoder must, within the budget.
+// Baseline JPEGs, and plain 8-bit colour PNGs where the toolkit can (Qt 6.4; Qt 6.8 cannot), are
+// decoded at the size shown; the rest are decoded whole, or as their decoder must, within the
+// budget.
 QImage read_picture(const QString &path, qreal ratio,
                     std::chrono::milliseconds time = std::chrono::seconds(1));
 

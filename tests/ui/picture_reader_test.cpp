@@ -54,6 +54,28 @@ private slots:
                  qPrintable(QString("the read ended %1 ms in").arg(clock.elapsed())));
     }
 
+    // On a full desktop, looking for a PNG decoder loads image format plugins that map tens of
+    // megabytes. Counted against the picture's memory, they left too little for a large PNG, and
+    // it showed blank there alone. The stand-in plugin maps 192 MiB; decoded whole, as an
+    // interlaced one is, this picture needs 77 MiB.
+    void image_plugins_leave_the_picture_its_memory()
+    {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("AddressSanitizer builds run the reader without its address space limit");
+#endif
+        const QString path = directory.filePath("photo.png");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(png_file(4500, 4500, 8, 6, true, QByteArray::fromHex("1e3c78ff")));
+        file.close();
+        const bool set = qEnvironmentVariableIsSet("QT_PLUGIN_PATH");
+        const QByteArray plugins = qgetenv("QT_PLUGIN_PATH");
+        qputenv("QT_PLUGIN_PATH", IMAGE_PLUGINS ":" + plugins);
+        const QImage picture = read_picture(path, 1, 60s * slowdown());
+        set ? qputenv("QT_PLUGIN_PATH", plugins) : qunsetenv("QT_PLUGIN_PATH");
+        QCOMPARE(picture.size(), QSize(600, 600));
+    }
+
     void blocking_file_costs_the_time_given_and_no_more()
     {
         QElapsedTimer clock;
