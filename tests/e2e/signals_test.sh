@@ -16,6 +16,8 @@ program=$1
 launch env -u XDG_RUNTIME_DIR "$program" <&- >&- 2>&-
 x11_splash_came 5000
 kill -INT "$PROGRAM_PID"
-x11_wait 15000 x11_title "$MAIN_TITLE" >/dev/null ||
-    fail "no main window: the SIGINT that was to be ignored ended the program"
+if ! x11_wait 15000 x11_title "$MAIN_TITLE" >/dev/null; then
+    ! ended "$PROGRAM_PID" || fail "the SIGINT that was to be ignored ended the program"
+    fail "no main window within 15 s of the SIGINT"
+fi
 terminate
