@@ -23,6 +23,10 @@ Application::Application(int &argc, char **argv)
     for (const int size : {ICON_SIZES})
         icon.addPixmap(QPixmap(QString(":/icons/vespergild-%1.png").arg(size)));
     setWindowIcon(icon);
+    // The program's texts are English alone. Unless it is set, the toolkit takes the direction from
+    // its own translations, which a platform theme may load for the user's language: right to left
+    // in Hebrew, Arabic or Persian.
+    setLayoutDirection(Qt::LeftToRight);
     quit_on_termination(*this);
 }
 

@@ -9,8 +9,9 @@ class QSplashScreen;
 
 // The program's application object. It makes the one main window at the delayed start and keeps
 // it until the process ends; it keeps the splash screen, when there is one, for the whole run. It
-// gives the windows their icon and the desktop entry's id, and ends the program with status 0 on
-// SIGTERM or SIGINT, also one that came before the event loop runs.
+// gives the windows their icon and the desktop entry's id, lays them out left to right in every
+// language, and ends the program with status 0 on SIGTERM or SIGINT, also one that came before the
+// event loop runs.
 class Application : public QApplication
 {
     Q_OBJECT

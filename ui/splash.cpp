@@ -2,15 +2,19 @@
 
 #include "picture_reader.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QSplashScreen>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <iostream>
 
@@ -21,31 +25,40 @@ namespace {
 constexpr char APP_NAME[] = "Vespergild";
 constexpr char ORG_NAME[] = MAKER;
 
-// Where and in what colour the start-up messages go on the picture.
-constexpr int message_alignment = Qt::AlignBottom | Qt::AlignCenter;
-const QColor message_colour = Qt::white;
+const QColor background(20, 20, 20);
 
+// The start-up messages, in the order they come.
+const QStringList messages{"Starting...", "Initializing...", "Loading...", "Almost Ready!"};
+
+// The splash window shows its picture whole, in its own proportions, within what the desktop's
+// panels leave of the screen: on a screen with room for it, as it was composed; on a smaller one,
+// smaller. A window manager or compositor may still give the window another shape than asked (a
+// Wayland compositor's bounds): the picture is then scaled by one factor and centred on the
+// background. Either way the window is handed a picture of its own size, which the toolkit's
+// splash draws as it is.
+//
+// The messages are drawn by the toolkit's splash at its foot, in the window's font: the desktop's,
+// made only as small as it takes to stay three clear rows below the maker's name, which on the
+// generated picture ends a few rows above the picture's foot.
+//
 // Closed once, on the main window, and never shown again: it then lets go of its picture and of
 // its native window, whose backing store is another copy of the picture, shared with the window
 // system.
-//
-// On a screen smaller than the picture, in device-independent pixels, the window shows all of it
-// smaller, proportions kept, with the message shrunk along: else the maker's name and the messages
-// would be off the screen. The screen's whole size counts, not what panels leave of it, so that an
-// 800 by 600 screen keeps the picture as it is. The picture itself stays as it was composed.
 class Splash : public QSplashScreen
 {
 public:
-    Splash(const QPixmap &picture, Qt::WindowFlags flags)
+    // name_foot: where the maker's name ends on picture, the edge below its lowest drawn row.
+    Splash(const QPixmap &picture, qreal name_foot, Qt::WindowFlags flags)
         : QSplashScreen(picture, flags)
+        , picture_(picture)
+        , name_foot_(name_foot)
     {
-        const QRect room = screen()->geometry();
+        const QRect room = screen()->availableGeometry();
         const QSize whole = picture_size();
-        if (whole.width() <= room.width() && whole.height() <= room.height())
-            return;
-        const QSize shown = whole.scaled(room.size(), Qt::KeepAspectRatio);
-        resize(shown);
-        move(room.center() - QRect(QPoint(), shown).center());
+        if (whole.width() > room.width() || whole.height() > room.height())
+            show_within(whole.scaled(room.size(), Qt::KeepAspectRatio).expandedTo({1, 1}));
+        move(room.center() - rect().center());
+        fit_message_font();
     }
 
 protected:
@@ -58,11 +71,21 @@ protected:
         // from an event loop that runs right after, the splash has no need to wait.
         if (event->type() == QEvent::Show)
             return QWidget::event(event);
-        if (event->type() == QEvent::Paint && !pixmap().isNull() && size() != picture_size()) {
-            paint_smaller();
-            return QWidget::event(event);
-        }
+        if (event->type() == QEvent::ApplicationFontChange)
+            fit_message_font();
         return QSplashScreen::event(event);
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QSplashScreen::resizeEvent(event);
+        if (picture_.isNull())
+            return;
+        if (size() != pixmap().deviceIndependentSize().toSize()) {
+            show_within(size());
+            move(screen()->availableGeometry().center() - rect().center());
+        }
+        fit_message_font();
     }
 
     void closeEvent(QCloseEvent *event) override
@@ -70,32 +93,66 @@ protected:
         QSplashScreen::closeEvent(event);
         // The window is hidden only after this returns.
         QTimer::singleShot(0, this, [this] {
+            picture_ = QPixmap();
             setPixmap(QPixmap());
             destroy();
         });
     }
 
 private:
-    QSize picture_size() const { return pixmap().deviceIndependentSize().toSize(); }
+    QSize picture_size() const { return picture_.deviceIndependentSize().toSize(); }
 
-    // The picture and its message as on a screen with room, drawn at the window's smaller scale.
-    void paint_smaller()
+    // Where the picture lies in a window of size: scaled by one factor to fit, and centred.
+    QRectF placed(QSizeF size) const
     {
-        const QSize whole = picture_size();
-        QPainter painter(this);
-        painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing |
-                               QPainter::TextAntialiasing);
-        painter.setLayoutDirection(layoutDirection());
-        painter.scale(double(width()) / whole.width(), double(height()) / whole.height());
-        painter.drawPixmap(QPoint(), pixmap());
-        painter.setFont(font());
-        painter.setPen(message_colour);
-        painter.drawText(QRect(QPoint(), whole).adjusted(5, 5, -5, -5), message_alignment,
-                         message());
+        const QSizeF drawn = QSizeF(picture_size()).scaled(size, Qt::KeepAspectRatio);
+        return {QPointF((size.width() - drawn.width()) / 2, (size.height() - drawn.height()) / 2),
+                drawn};
     }
-};
 
-const QColor background(20, 20, 20);
+    // Gives the window a picture of size, in device-independent pixels: the composed one, or that
+    // one placed on the background.
+    void show_within(QSize size)
+    {
+        if (size == picture_size()) {
+            setPixmap(picture_);
+            return;
+        }
+        const qreal ratio = picture_.devicePixelRatio();
+        QPixmap shown((QSizeF(size) * ratio).toSize());
+        shown.setDevicePixelRatio(ratio);
+        shown.fill(background);
+        QPainter painter(&shown);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(placed(size), picture_, picture_.rect());
+        painter.end();
+        setPixmap(shown);
+    }
+
+    // The desktop's font for the messages, at its own size where that fits: the message's highest
+    // drawn row lies three clear rows, and one to spare for smoothing, below the name's lowest. The
+    // messages stand on the foot of the window's text area, five pixels in, on a baseline in whole
+    // pixels.
+    void fit_message_font()
+    {
+        const QRectF drawn = placed(size());
+        const qreal name_foot = drawn.top() + name_foot_ * drawn.height() / picture_size().height();
+        const QString all = messages.join(QString());
+        QFont font = QApplication::font();
+        for (int pixels = QFontInfo(font).pixelSize(); pixels > 1; --pixels) {
+            font.setPixelSize(pixels);
+            const QFontMetricsF metrics(font, this);
+            const qreal top =
+                qRound(height() - 5 - metrics.descent()) + metrics.tightBoundingRect(all).top();
+            if (top >= std::ceil(name_foot) + 4)
+                break;
+        }
+        setFont(font);
+    }
+
+    QPixmap picture_;
+    qreal name_foot_;
+};
 
 // Sizes, positions and fonts are in device-independent pixels; a picture is drawn with all the
 // device pixels that the screens give them (two for one at a scale of 2), so it stays sharp.
@@ -139,17 +196,29 @@ void draw_title(QPainter &painter, const QPixmap &picture)
     painter.drawText(band(picture, 40, 100), Qt::AlignCenter, APP_NAME);
 }
 
-// The maker's name, centred in the footer band from row top to row bottom.
-void draw_footer(QPainter &painter, const QPixmap &picture, int top, int bottom)
+// The maker's name, centred in the footer band from row top to row bottom. Gives the edge below
+// its lowest drawn row: the line's baseline, which text is drawn on in whole pixels, and how far
+// the glyphs reach below it.
+qreal draw_footer(QPainter &painter, const QPixmap &picture, int top, int bottom)
 {
     painter.setPen(Qt::white);
     painter.setFont(courier(14, QFont::Bold));
-    painter.drawText(band(picture, top, bottom), Qt::AlignCenter, ORG_NAME);
+    QRectF line;
+    painter.drawText(band(picture, top, bottom), Qt::AlignCenter, ORG_NAME, &line);
+    const QFontMetricsF metrics = painter.fontMetrics();
+    return qRound(line.top() + metrics.ascent()) + metrics.tightBoundingRect(ORG_NAME).bottom();
 }
+
+// A composed picture, and the foot of the maker's name on it (draw_footer).
+struct Composed
+{
+    QPixmap picture;
+    qreal name_foot;
+};
 
 // Only a regular file, or a link to one, is read: a pipe or a device named like the picture holds
 // none.
-QPixmap picture_from(const QFileInfo &entry)
+Composed picture_from(const QFileInfo &entry)
 {
     QImage image =
         entry.isFile() ? read_picture(entry.filePath(), qApp->devicePixelRatio()) : QImage();
@@ -164,12 +233,12 @@ QPixmap picture_from(const QFileInfo &entry)
     const int height = int(picture.deviceIndependentSize().height());
     QPainter painter(&picture);
     draw_title(painter, picture);
-    draw_footer(painter, picture, height - 100, height - 50);
+    const qreal name_foot = draw_footer(painter, picture, height - 100, height - 50);
     painter.end();
-    return picture;
+    return {picture, name_foot};
 }
 
-QPixmap generated_picture()
+Composed generated_picture()
 {
     QPixmap picture = plain_picture();
     const int height = int(picture.deviceIndependentSize().height());
@@ -186,9 +255,9 @@ QPixmap generated_picture()
         painter.drawText(250, 250 + 25 * i, skull[i]);
 
     // This band ends one row below the picture's last row.
-    draw_footer(painter, picture, height - 50, height);
+    const qreal name_foot = draw_footer(painter, picture, height - 50, height);
     painter.end();
-    return picture;
+    return {picture, name_foot};
 }
 
 } // namespace
@@ -199,8 +268,9 @@ std::unique_ptr<QSplashScreen> create_splash(const std::function<QString()> &dir
         // A dangling link is an entry too.
         const QFileInfo entry(QDir(directory()).filePath("splash.png"));
         const bool present = entry.exists() || entry.isSymLink();
-        const QPixmap picture = present ? picture_from(entry) : generated_picture();
-        return std::make_unique<Splash>(picture, Qt::WindowStaysOnTopHint);
+        const Composed composed = present ? picture_from(entry) : generated_picture();
+        return std::make_unique<Splash>(composed.picture, composed.name_foot,
+                                        Qt::WindowStaysOnTopHint);
     } catch (const std::exception &error) {
         std::cout << "Splash error: " << error.what() << std::endl;
     } catch (...) {
@@ -212,7 +282,6 @@ std::unique_ptr<QSplashScreen> create_splash(const std::function<QString()> &dir
 void show_splash(QSplashScreen &splash)
 {
     splash.show();
-    const QStringList messages{"Starting...", "Initializing...", "Loading...", "Almost Ready!"};
     const int step = int(5400 / messages.size());
     for (int i = 0; i < messages.size(); ++i)
         QTimer::singleShot(i * step, Qt::PreciseTimer, &splash,
@@ -223,5 +292,5 @@ void _show_message(QSplashScreen &splash, const QString &message)
 {
     // The bottom alignment wins over the vertical centring in AlignCenter: the message is the last
     // of eight lines, at the foot of the picture.
-    splash.showMessage(QString(7, '\n') + message, message_alignment, message_colour);
+    splash.showMessage(QString(7, '\n') + message, Qt::AlignBottom | Qt::AlignCenter, Qt::white);
 }

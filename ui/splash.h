@@ -11,8 +11,11 @@
 // the directory that directory() gives, scaled smoothly to fit 800 by 600; a plain dark 800 by 600
 // picture when that entry holds no image that can be read within the budget of picture_reader.h
 // (only regular files, or links to them, are read); or, when there is no such entry, a dark 800 by
-// 600 picture with a skull drawn in text. The names go on top. Once closed, the splash gives back
-// its picture and its native window; the object lives on.
+// 600 picture with a skull drawn in text. The names go on top. The window shows the picture whole
+// and in its proportions within what the desktop's panels leave of the screen, smaller where it
+// must be, and the messages in the desktop's font, made smaller where the maker's name leaves them
+// too little room. Once closed, the splash gives back its picture and its native window; the
+// object lives on.
 //
 // Any failure while composing it prints "Splash error: " and its description as one line on
 // standard output and gives null: start-up goes on without a splash.

@@ -2,8 +2,9 @@
 # Under KDE Plasma's platform theme, the desktop's changes while the program runs leave its window
 # as it was, pixel for pixel: a light colour scheme, then another widget style, announced with the
 # two signals that a new global theme sends (what plasma-apply-colorscheme and
-# plasma-apply-lookandfeel send). The user's home is empty at start, as a new user's is. The
-# pictures before and after each change stay in OUTPUT.
+# plasma-apply-lookandfeel send). The user's home is empty at start, as a new user's is. In Hebrew,
+# where the theme loads the toolkit's Hebrew translations (right to left), the window is the same
+# as in English. The pictures stay in OUTPUT.
 #
 # kde_theme_test.sh PROGRAM OUTPUT
 # Run on an X server in a D-Bus session of its own (dbus-run-session, tests/support/with-xvfb).
@@ -22,13 +23,26 @@ mkdir -p "$output"
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config
 mkdir -p "$XDG_CONFIG_HOME"
 export QT_QPA_PLATFORMTHEME=kde XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=6
+
+# Else the program would keep its look only for want of a theme that changes it, and read left to
+# right for want of a translation.
+launch env LC_ALL=he_IL.UTF-8 "$program"
+x11_main_window 15000
+grep -q '/platformthemes/KDEPlasmaPlatformTheme' "/proc/$PROGRAM_PID/maps" ||
+    fail "KDE's platform theme is not loaded (plasma-integration for Qt 6 is needed)"
+grep -q '/qtbase_he\.qm' "/proc/$PROGRAM_PID/maps" ||
+    fail "the toolkit's Hebrew translation is not loaded (qt6-translations-l10n and locales-all)"
+x11_settled "$WINDOW" "$output/hebrew.png" 5000 || fail "the window did not settle"
+terminate
+
 launch "$program"
 x11_main_window 15000
 window=$WINDOW
-# Else the program would keep its look only for want of a theme that changes it.
-grep -q '/platformthemes/KDEPlasmaPlatformTheme' "/proc/$PROGRAM_PID/maps" ||
-    fail "KDE's platform theme is not loaded (plasma-integration for Qt 6 is needed)"
 x11_settled "$window" "$output/before.png" 5000 || fail "the window did not settle"
+cmp -s "$output/hebrew.png" "$output/before.png" ||
+    fail "in Hebrew the window differs from English in" \
+        "$(compare -metric AE "$output/hebrew.png" "$output/before.png" null: 2>&1) pixels"
+echo "the window is the same in Hebrew as in English"
 
 # change NAME TYPE: sends KDE's notifyChange of TYPE (0 the colour scheme, 2 the widget style) once
 # kdeglobals says what is new, on standard input; waits until the program reads kdeglobals for it,

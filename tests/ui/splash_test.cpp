@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSplashScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -352,16 +354,16 @@ private slots:
 
     // The generated picture, title at the top, maker's name and message at the foot, on the screen
     // of the run: where the screen has room, the window is the picture as it was composed;
-    // on a smaller one, it shows all of the picture smaller, proportions kept, and lies on it.
+    // on a smaller one, it shows all of the picture smaller, proportions kept, and lies on it,
+    // clear of the desktop's panels.
     void fits_its_screen()
     {
         const QTemporaryDir directory;
         const std::unique_ptr<QSplashScreen> splash = in(directory);
         QVERIFY(splash);
-        QCOMPARE(splash->pixmap().deviceIndependentSize(), QSizeF(800, 600));
         splash->show();
         QVERIFY(QTest::qWaitForWindowExposed(splash.get()));
-        const QRect room = splash->screen()->geometry();
+        const QRect room = splash->screen()->availableGeometry();
         QVERIFY2(room.contains(splash->frameGeometry()),
                  qPrintable(QString("the splash at %1,%2 %3x%4 runs off the %5x%6 screen")
                                 .arg(splash->x())
@@ -374,6 +376,7 @@ private slots:
         const QImage before = splash->grab().toImage();
         if (room.width() >= 800 && room.height() >= 600) {
             QCOMPARE(splash->size(), QSize(800, 600));
+            QCOMPARE(splash->pixmap().deviceIndependentSize(), QSizeF(800, 600));
             QCOMPARE(before, splash->pixmap().toImage().convertToFormat(before.format()));
         } else {
             QVERIFY2(qAbs(splash->width() * 600 - splash->height() * 800) <= 800,
@@ -402,6 +405,107 @@ private slots:
         QVERIFY2(changed.top() > after.height() * 3 / 4, "the message is not at the foot");
     }
 
+    // Whatever font the desktop gives the program, each message stands clear of the maker's name:
+    // three rows of the picture or more between the name's lowest drawn row and the message's
+    // highest, at the size the splash is shown. The fonts: the toolkit's own, GNOME's, and the
+    // large ones that users with low vision choose.
+    void message_stands_clear_of_the_name_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QFont>("font");
+        for (const char *fixture : {"none", "png 800x600"}) {
+            QTest::addRow("%s, the toolkit's font", fixture) << fixture << QApplication::font();
+            QTest::addRow("%s, Cantarell 11", fixture) << fixture << QFont("Cantarell", 11);
+            QTest::addRow("%s, 16 pt", fixture) << fixture << QFont("DejaVu Sans", 16);
+            QTest::addRow("%s, 20 pt", fixture) << fixture << QFont("DejaVu Sans", 20);
+        }
+    }
+
+    void message_stands_clear_of_the_name()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QFont, font);
+        const QFont desktop = QApplication::font();
+        QApplication::setFont(font);
+        const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+        QTemporaryDir directory;
+        make_entry(fixture, directory.path());
+        const std::unique_ptr<QSplashScreen> splash = in(directory);
+        splash->show();
+        QVERIFY(QTest::qWaitForWindowExposed(splash.get()));
+
+        // The name: what differs from the picture's ground in the bottom quarter, the middle of
+        // the width, above the last rows, where a picture scaled down meets the window's edge.
+        const QImage before = splash->grab().toImage();
+        const QColor ground = before.pixelColor(5, before.height() / 2);
+        const QRect foot(before.width() / 4, before.height() * 3 / 4, before.width() / 2,
+                         before.height() / 4 - 3);
+        int name_bottom = -1;
+        for (int y = foot.top(); y <= foot.bottom(); ++y)
+            for (int x = foot.left(); x <= foot.right(); ++x)
+                if (before.pixelColor(x, y) != ground)
+                    name_bottom = y;
+        QVERIFY2(name_bottom > 0, "no maker's name");
+        for (const char *message :
+             {"Starting...", "Initializing...", "Loading...", "Almost Ready!"}) {
+            _show_message(*splash, message);
+            const QRect changed = changed_area(before, splash->grab().toImage());
+            QVERIFY2(!changed.isEmpty(), message);
+            QVERIFY2(changed.top() - name_bottom - 1 >= 3,
+                     qPrintable(QString("\"%1\" begins in row %2, the name ends in row %3")
+                                    .arg(message)
+                                    .arg(changed.top())
+                                    .arg(name_bottom)));
+        }
+    }
+
+    // A window manager or compositor may give the splash another shape than it asked for, as a
+    // Wayland compositor bounds a window to what its panels leave. The picture then keeps its
+    // proportions, scaled by one factor and centred, and is never stretched.
+    void keeps_its_proportions_in_a_window_of_another_shape_data()
+    {
+        QTest::addColumn<QSize>("granted");
+        QTest::addColumn<QRect>("placed"); // where the 800 by 600 picture goes in it
+        QTest::newRow("wider than the picture") << QSize(720, 500) << QRect(27, 0, 667, 500);
+        QTest::newRow("taller than the picture") << QSize(600, 600) << QRect(0, 75, 600, 450);
+    }
+
+    void keeps_its_proportions_in_a_window_of_another_shape()
+    {
+        QFETCH(QSize, granted);
+        QFETCH(QRect, placed);
+        QTemporaryDir directory;
+        make_entry("png 800x600", directory.path());
+        const std::unique_ptr<QSplashScreen> splash = in(directory);
+        splash->show();
+        QVERIFY(QTest::qWaitForWindowExposed(splash.get()));
+        splash->resize(granted);
+        QVERIFY(QTest::qWaitFor([&] { return splash->size() == granted; }));
+
+        // Where the picture's own colour is, give or take a pixel where its edge is smoothed.
+        const QImage shown = splash->grab().toImage();
+        QRect box;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixelColor(x, y) == photo)
+                    box |= QRect(x, y, 1, 1);
+        const QRect expected = in_pixels(shown, placed);
+        const int slack = qCeil(shown.devicePixelRatio());
+        QVERIFY2(qAbs(box.left() - expected.left()) <= slack &&
+                     qAbs(box.right() - expected.right()) <= slack &&
+                     qAbs(box.top() - expected.top()) <= slack &&
+                     qAbs(box.bottom() - expected.bottom()) <= slack,
+                 qPrintable(QString("the picture is at %1,%2 %3x%4, not %5,%6 %7x%8")
+                                .arg(box.x())
+                                .arg(box.y())
+                                .arg(box.width())
+                                .arg(box.height())
+                                .arg(expected.x())
+                                .arg(expected.y())
+                                .arg(expected.width())
+                                .arg(expected.height())));
+    }
+
     void message_sits_at_the_bottom_in_white()
     {
         const QTemporaryDir directory;
@@ -411,13 +515,23 @@ private slots:
         QCOMPARE(splash->message(), "\n\n\n\n\n\n\nLoading...");
         const QImage after = splash->grab().toImage();
 
-        // The message changes only the bottom of the picture, and adds white there.
+        // The message changes only the bottom of the picture, and adds white there: white text,
+        // smoothed on the dark ground, is grey where it covers a pixel in part. In the small size
+        // that room under the maker's name leaves, no stroke need cover a whole pixel.
         const QRect changed = changed_area(before, after);
         QVERIFY(!changed.isEmpty());
         QVERIFY2(changed.top() > after.height() * 3 / 4,
                  qPrintable(QString::number(changed.top())));
         QVERIFY(qAbs(changed.center().x() - after.width() / 2) < 20 * after.devicePixelRatio());
-        QVERIFY(has_white(after, changed));
+        int lightest = 0;
+        for (int y = changed.top(); y <= changed.bottom(); ++y)
+            for (int x = changed.left(); x <= changed.right(); ++x) {
+                const QColor c = after.pixelColor(x, y);
+                QVERIFY2(qAbs(c.red() - c.green()) <= 2 && qAbs(c.green() - c.blue()) <= 2,
+                         qPrintable("a message pixel of colour " + c.name()));
+                lightest = std::max(lightest, c.green());
+            }
+        QVERIFY2(lightest >= 200, qPrintable(QString("the lightest pixel is %1").arg(lightest)));
     }
 };
 
