@@ -50,7 +50,7 @@ fi
 # began 4050 ms after the splash was seen, when the splash changed before it (the third message to
 # the last), or when the window came before those 4050 ms were up (then the third message had gone
 # before the grabs began). (On this server a window covered by another grabs what covers it.)
-x11_splash_came 5000
+x11_splash_came
 splash=$SPLASH
 seen=$(now_ms)
 until [ "$(now_ms)" -ge $((seen + 2700)) ]; do sleep 0.05; done
@@ -68,7 +68,7 @@ while [ -z "$window" ]; do
         fi
         mv "$scratch/splash-next.png" "$scratch/splash.png"
     elif [ -z "$window" ]; then
-        x11_main_window 10000
+        x11_main_window
         window=$WINDOW
     fi
 done
@@ -80,11 +80,11 @@ x11_splash_went
 # press KEY...: types the keys into the main window and waits until it has drawn what they do: it
 # has changed, then held still.
 press() {
-    x11_settled "$window" "$scratch/before.png" 5000 || fail "the main window never held still"
+    x11_settled "$window" "$scratch/before.png" || fail "the main window never held still"
     x11_keys "$window" "$@"
-    poll 5000 x11_changed "$window" "$scratch/before.png" "$scratch/after.png" ||
+    poll "$HANG_MS" x11_changed "$window" "$scratch/before.png" "$scratch/after.png" ||
         fail "the main window did not change after $*"
-    x11_settled "$window" "$scratch/main-window.png" 5000 || fail "the main window never held still after $*"
+    x11_settled "$window" "$scratch/main-window.png" || fail "the main window never held still after $*"
 }
 # The keyboard starts on "Next Full Moon": back to the check box to tick it, then forward again to
 # press the button with Return.

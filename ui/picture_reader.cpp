@@ -60,11 +60,14 @@ QImage decode(const QString &path, qreal ratio)
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <malloc.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sstream>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -199,34 +202,73 @@ pid_t start_reader(const QString &path, qreal ratio, rlim_t seconds, int out)
     return error == 0 ? reader : -1;
 }
 
+// Whether reader has worked since last asked: one of its threads runs or waits for a processor
+// now, or its processor time, counted in clock ticks into ticks, has grown. A reader that waits
+// for a file, a device or a signal, or has been stopped, is not at work; nor is one whose process
+// cannot be looked at.
+bool at_work(pid_t reader, unsigned long long &ticks)
+{
+    const std::string process = "/proc/" + std::to_string(reader);
+    // After the name, which may hold anything but ends at the last parenthesis: the state, ten
+    // fields, then the user and system time.
+    const auto fields = [](const std::string &file) {
+        std::ifstream stat(file);
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t name_end = line.rfind(')');
+        return std::istringstream(name_end == std::string::npos ? "" : line.substr(name_end + 1));
+    };
+    bool running = false;
+    if (DIR *threads = opendir((process + "/task").c_str())) {
+        while (const dirent *thread = readdir(threads)) {
+            char state = 0;
+            if (thread->d_name[0] != '.' &&
+                fields(process + "/task/" + thread->d_name + "/stat") >> state)
+                running = running || state == 'R';
+        }
+        closedir(threads);
+    }
+    std::istringstream process_fields = fields(process + "/stat");
+    std::string skipped;
+    for (int field = 0; field < 11; ++field)
+        process_fields >> skipped;
+    unsigned long long user = 0, system = 0;
+    const bool counted = bool(process_fields >> user >> system);
+    const bool grown = counted && user + system > ticks;
+    if (counted)
+        ticks = user + system;
+    return running || grown;
+}
+
 struct Received
 {
     QImage image;
     bool ended = false; // the reader closed its end: it has ended, or is ending
 };
 
-// The picture that comes through from, unless the deadline passes, a SIGTERM or SIGINT comes, or
-// what comes is not a whole picture of at most most's size. What has come already by the deadline
-// is read on, as far as it goes without waiting.
-Received receive(int from, steady_clock::time_point deadline, QSize most)
+// The picture that reader sends through from, unless the reader stalls (is not at work for 2 s), a
+// SIGTERM or SIGINT comes, or what comes is not a whole picture of at most most's size.
+Received receive(int from, pid_t reader, QSize most)
 {
     Header header{};
     Received received;
     char *into = reinterpret_cast<char *>(&header);
     qsizetype missing = sizeof header;
+    unsigned long long ticks = 0;
+    steady_clock::time_point worked = steady_clock::now();
     while (missing > 0) {
-        const auto left = std::max<qint64>(
-            0,
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - steady_clock::now()).count());
         if (termination_requested())
             return {};
         pollfd watched[] = {{from, POLLIN, 0}, {termination_descriptor(), POLLIN, 0}};
-        if (poll(watched, 2, int(left)) < 0 && errno != EINTR)
+        if (poll(watched, 2, 100) < 0 && errno != EINTR)
             return {};
         if (watched[1].revents != 0)
             return {};
         if (watched[0].revents == 0) {
-            if (left == 0)
+            const steady_clock::time_point now = steady_clock::now();
+            if (at_work(reader, ticks))
+                worked = now;
+            else if (now - worked >= std::chrono::seconds(2))
                 return {};
             continue;
         }
@@ -287,13 +329,9 @@ std::optional<int> status_of(pid_t reader)
 
 } // namespace
 
-QImage read_picture(const QString &path, qreal ratio, std::chrono::milliseconds time)
+QImage read_picture(const QString &path, qreal ratio, std::chrono::seconds budget)
 {
-    // The whole read may take half as long again as the reader's budget: a reader that shares the
-    // processors with two others gets its budget in that time.
-    const steady_clock::time_point deadline = steady_clock::now() + time * 3 / 2;
-    const auto seconds =
-        rlim_t(std::max<qint64>(1, std::chrono::ceil<std::chrono::seconds>(time).count()));
+    const auto seconds = rlim_t(std::max<qint64>(1, budget.count()));
     int out[2];
     // Where no pipe or process can be had, the picture is not read: nothing else bounds the read.
     if (pipe2(out, O_CLOEXEC) != 0)
@@ -304,7 +342,7 @@ QImage read_picture(const QString &path, qreal ratio, std::chrono::milliseconds 
         close(out[0]);
         return {};
     }
-    Received received = receive(out[0], deadline, (QSizeF(800, 600) * ratio).toSize());
+    Received received = receive(out[0], reader, (QSizeF(800, 600) * ratio).toSize());
     close(out[0]);
     // Done, or given up on: a reader that still reads or waits is ended here.
     if (!received.ended)
@@ -356,7 +394,7 @@ int run_picture_reader(char **argv)
 
 // Elsewhere the picture is read in the program itself, bounded by the allocation limit of 256 MiB
 // alone.
-QImage read_picture(const QString &path, qreal ratio, std::chrono::milliseconds)
+QImage read_picture(const QString &path, qreal ratio, std::chrono::seconds)
 {
     return decode(path, ratio);
 }

@@ -9,13 +9,15 @@
 // no picture, however it is made, costs the program more than a fixed budget. The reader may take
 // 256 MiB of address space beyond what it holds once started and once it has found the picture's
 // decoder (the toolkit's libraries, and the image format plugins installed, with theirs), and 1 s
-// of processor time, which the kernel counts and ends it at, so that a picture reads as far on a
-// busy machine as on an idle one. The whole read may take 1.5 s of wall-clock time: enough for that
-// second where two other programs keep the processors busy. A picture that needs more, a file that
-// never ends and one whose open or read blocks all give a null image, as an unreadable picture
-// does. The reader's warnings go nowhere: an unreadable picture is no error. A SIGTERM or SIGINT
-// caught by catch_termination_signals() ends the wait at once. How large the reader's start is,
-// and which pictures the budget lets through (bench/startup.sh), docs/startup.md says.
+// of its own processor time, which the kernel counts and ends it at. Only that time counts: on a
+// busy machine the reader waits its turn for a processor as long as it takes, and reads as far as
+// on an idle one. A reader that stalls, whose threads have neither run nor waited to run for 2 s,
+// is given up: it waits on a file whose open or read blocks (a stalled network mount), or has been
+// stopped. A picture that needs more, a file that never ends and one that stalls the reader all
+// give a null image, as an unreadable picture does. The reader's warnings go nowhere: an
+// unreadable picture is no error. A SIGTERM or SIGINT caught by catch_termination_signals() ends
+// the wait at once. How large the reader's start is, and which pictures the budget lets through
+// (bench/startup.sh), docs/startup.md says.
 //
 // The program never waits for a reader that it has given up on: the kernel may hold one for as
 // long as a file system does not answer. It is reaped once it ends. A reader ends with its
@@ -27,14 +29,14 @@
 // alone.
 
 // The picture in path, fitted to 800 by 600 at ratio device pixels for each of those, turned
-// upright as a JPEG photo's EXIF orientation says; null when it cannot be read within the budget:
-// time of processor time for the reader (in whole seconds, at least one), and half as long again in
-// all. A picture of more than 64 megapixels (8000 by 8000) is refused before anything is decoded.
+// upright as a JPEG photo's EXIF orientation says; null when it cannot be read within the budget,
+// budget of the reader's processor time (at least a second), or the reader stalls. A picture of
+// more than 64 megapixels (8000 by 8000) is refused before anything is decoded.
 // Baseline JPEGs, and plain 8-bit colour PNGs where the toolkit can (Qt 6.4; Qt 6.8 cannot), are
 // decoded at the size shown; the rest are decoded whole, or as their decoder must, within the
 // budget.
 QImage read_picture(const QString &path, qreal ratio,
-                    std::chrono::milliseconds time = std::chrono::seconds(1));
+                    std::chrono::seconds budget = std::chrono::seconds(1));
 
 // Whether this process was started as a picture reader. Every program that reads pictures asks
 // this first thing in main, and then runs the reader instead of itself:

@@ -49,9 +49,9 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_for(what, check, timeout=15):
+def wait_for(what, check, timeout=60):
     """Asks check() until it gives something true; objects come and go while the program starts.
-    Events from the accessibility bus are taken in between."""
+    Events from the accessibility bus are taken in between. The timeout catches only a hang."""
     timeout *= SLOWDOWN
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:

@@ -2,9 +2,9 @@
 # The program built for another architecture (arm64's), run under its emulator (qemu-user) on a
 # real X server with the clock pinned, seen from outside: its splash, then the main window; "Next
 # Full Moon" pressed from the keyboard with "Show times in UTC" ticked shows the window of
-# REFERENCE, the right answer among it (same_boxes.py); SIGTERM ends it with status 0 within
-# 1 s times SLOWDOWN (4 unless set), and it printed nothing at all. How long the splash and the
-# window took to come is said, not judged: that is the emulator's pace, not the program's.
+# REFERENCE, the right answer among it (same_boxes.py); SIGTERM ends it with status 0, and it
+# printed nothing at all. How long the splash and the window took to come, and the program to end,
+# is said, not judged: that is the emulator's pace, not the program's.
 #
 #   emulated_test.sh REFERENCE PROGRAM EMULATOR [EMULATOR_ARG...]
 # Run on an X server (tests/support/with-xvfb), with LIBFAKETIME the other architecture's copy.
@@ -15,8 +15,6 @@ source "$SUPPORT/x11.sh"
 reference=$1
 program=$2
 EMULATOR=("${@:3}")
-# The emulated program ends, and lets its splash go, at the emulator's pace.
-export SLOWDOWN=${SLOWDOWN:-4}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # A desktop session's own folder, which the toolkit otherwise complains aloud of missing.
@@ -25,10 +23,10 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 launch --at "2026-12-15 12:00:00" "$program" >"$scratch/stdout" 2>"$scratch/stderr"
 echo "running under ${EMULATOR[0]}"
-x11_splash_came 30000
+x11_splash_came
 size=$(x11_size "$SPLASH")
 [ "$size" = "800 600" ] || fail "the splash is $size, not 800 600"
-x11_main_window 60000
+x11_main_window
 x11_splash_went
 
 # The keyboard starts on "Next Full Moon": back to the check box to tick it, then forward again to
@@ -39,8 +37,8 @@ answered() {
         "$(dirname "$SCRIPT")/same_boxes.py" "$scratch/main-window.png" "$reference" \
             >"$scratch/comparison" 2>&1
 }
-poll 20000 answered ||
-    { cat "$scratch/comparison"; fail "20 s after Return the window does not show $reference"; }
+poll "$HANG_MS" answered ||
+    { cat "$scratch/comparison"; fail "after Return the window does not show $reference"; }
 echo "Next Full Moon pressed: the window shows the answer of $(basename "$reference")"
 
 terminate

@@ -27,18 +27,18 @@ export QT_QPA_PLATFORMTHEME=kde XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KD
 # Else the program would keep its look only for want of a theme that changes it, and read left to
 # right for want of a translation.
 launch env LC_ALL=he_IL.UTF-8 "$program"
-x11_main_window 15000
+x11_main_window
 grep -q '/platformthemes/KDEPlasmaPlatformTheme' "/proc/$PROGRAM_PID/maps" ||
     fail "KDE's platform theme is not loaded (plasma-integration for Qt 6 is needed)"
 grep -q '/qtbase_he\.qm' "/proc/$PROGRAM_PID/maps" ||
     fail "the toolkit's Hebrew translation is not loaded (qt6-translations-l10n and locales-all)"
-x11_settled "$WINDOW" "$output/hebrew.png" 5000 || fail "the window did not settle"
+x11_settled "$WINDOW" "$output/hebrew.png" || fail "the window did not settle"
 terminate
 
 launch "$program"
-x11_main_window 15000
+x11_main_window
 window=$WINDOW
-x11_settled "$window" "$output/before.png" 5000 || fail "the window did not settle"
+x11_settled "$window" "$output/before.png" || fail "the window did not settle"
 cmp -s "$output/hebrew.png" "$output/before.png" ||
     fail "in Hebrew the window differs from English in" \
         "$(compare -metric AE "$output/hebrew.png" "$output/before.png" null: 2>&1) pixels"
@@ -51,13 +51,13 @@ echo "the window is the same in Hebrew as in English"
 change() {
     inotifywait --event open --timeout 30 "$XDG_CONFIG_HOME/kdeglobals" >/dev/null 2>"$scratch/watch" &
     watcher=$!
-    poll 5000 grep -q 'Watches established' "$scratch/watch" || fail "inotifywait did not start"
+    poll "$HANG_MS" grep -q 'Watches established' "$scratch/watch" || fail "inotifywait did not start"
     cat >>"$XDG_CONFIG_HOME/kdeglobals"
     dbus-send --session --type=signal /KGlobalSettings org.kde.KGlobalSettings.notifyChange \
         "int32:$2" int32:0
     wait "$watcher" || fail "the program did not read kdeglobals for the $1 signal"
     watcher=""
-    x11_settled "$window" "$output/after-$1.png" 5000 || fail "the window did not settle after the $1"
+    x11_settled "$window" "$output/after-$1.png" || fail "the window did not settle after the $1"
     cmp -s "$output/before.png" "$output/after-$1.png" ||
         fail "after a new $1 the window differs from before in" \
             "$(compare -metric AE "$output/before.png" "$output/after-$1.png" null: 2>&1) pixels"

@@ -2,10 +2,10 @@
 # Whatever the launcher left it, the program and its picture reader behave:
 # - killed with SIGKILL while its reader reads a costly picture, it leaves no reader behind; the
 #   reader shows in ps and top by its own name, and holds no descriptor of the launcher's;
-# - started with SIGTERM and SIGINT blocked, a SIGTERM ends it with status 0 within 1 s;
+# - started with SIGTERM and SIGINT blocked, a SIGTERM ends it with status 0;
 # - started with a process limit that leaves no room for a thread, where the toolkit waits for
-#   threads that never start, a SIGTERM ends it with status 0 within 1 s. The kernel does not apply
-#   that limit to root: as root, the program runs as nobody.
+#   threads that never start, a SIGTERM ends it with status 0. The kernel does not apply that limit
+#   to root: as root, the program runs as nobody.
 #
 # launch_test.sh PROGRAM PICTURE
 # PICTURE takes its reader seconds to read. Run on an X server (tests/support/with-xvfb), in a D-Bus
@@ -28,27 +28,27 @@ cp "$program" "$copy"
 cp "$picture" "$scratch/splash.png"
 touch "$scratch/held"
 launch "$copy" 5<"$scratch/held"
-reader=$(poll 5000 first_child "$PROGRAM_PID") || fail "no picture reader within 5 s"
-poll 2000 grep -qx vespergild-read "/proc/$reader/comm" ||
+reader=$(poll "$HANG_MS" first_child "$PROGRAM_PID") || fail "no picture reader: the program hangs"
+poll "$HANG_MS" grep -qx vespergild-read "/proc/$reader/comm" ||
     fail "the reader shows as $(cat "/proc/$reader/comm"), not vespergild-read"
 held=$(find "/proc/$reader/fd" -lname "$scratch/held" 2>/dev/null || true)
 [ -z "$held" ] || fail "the reader holds the launcher's descriptor: $held"
 kill -KILL "$PROGRAM_PID"
-reap 1000 || fail "the program did not end on SIGKILL"
-poll 2000 ended "$reader" || fail "the reader still runs 2 s after its program was killed"
+reap "$HANG_MS" || fail "the program did not end on SIGKILL"
+poll "$HANG_MS" ended "$reader" || fail "the reader still runs after its program was killed"
 echo "no reader left after SIGKILL"
 
 launch python3 -c 'import os, signal, sys
 signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGTERM, signal.SIGINT})
 os.execv(sys.argv[1], sys.argv[1:])' "$program"
-x11_wait 5000 x11_splash >/dev/null || fail "no splash within 5 s, started with the signals blocked"
+x11_wait "$HANG_MS" x11_splash >/dev/null || fail "no splash, started with the signals blocked"
 terminate
 
 # The copy in the scratch folder, which nobody may run, where the build may be out of its reach.
 as_user=()
 [ "$(id -u)" -ne 0 ] || as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 launch env -u XDG_RUNTIME_DIR "${as_user[@]}" prlimit --nproc=1 "$copy" 2>"$scratch/stderr"
-poll 5000 grep -q 'Thread creation error' "$scratch/stderr" ||
+poll "$HANG_MS" grep -q 'Thread creation error' "$scratch/stderr" ||
     fail "the program started a thread after all, under a limit of one process"
 # Where the toolkit waits for such a thread (as Qt 6.4 does to reach the session bus, when the
 # splash is shown), the signal comes while it waits; elsewhere a few seconds in.

@@ -28,12 +28,12 @@ work_area() {
     area=$(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/^.* = \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\).*/\1 \2 \3 \4/p')
     [ -n "$area" ] && [ "${area#* * }" != "$screen" ] && echo "$area"
 }
-area=$(poll 30000 work_area) || fail "the panel reserved no strip of the screen: $(cat "$scratch/tint2.log")"
+area=$(poll "$HANG_MS" work_area) || fail "the panel reserved no strip of the screen: $(cat "$scratch/tint2.log")"
 read -r left top width height <<<"$area"
 echo "the panel leaves ${width}x$height at $left,$top"
 
 launch "$program"
-x11_splash_came 15000
+x11_splash_came
 read -r x y < <(xwininfo -id "$SPLASH" |
     awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x, y }')
 read -r w h < <(x11_size "$SPLASH")

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# The real program on a real X server, seen from outside: the splash first, the main window
-# 5.4 s after launch and before 9 s, dark, titled and with the program's icon, the splash gone once
-# it is up, nothing on standard output, and exit status 0 once the window is closed.
+# The real program on a real X server, seen from outside: the splash first, the main window no
+# sooner than 5.4 s after launch, dark, titled and with the program's icon, the splash gone once it
+# is up, nothing on standard output, and exit status 0 once the window is closed.
 #
 # smoke_test.sh PROGRAM X11_CLOSE SPLASH_SIZE [PICTURE]
 # The splash must be SPLASH_SIZE ("800 600", in the screen's pixels), or any size for "any". With
 # PICTURE, a copy of the program runs with PICTURE beside it as splash.png. With PEAK_MIB set, its
-# peak memory, its picture reader's included, must stay below that many MiB. Its time limits
-# stretch by SLOWDOWN, where set. Run on an X server (tests/support/with-xvfb).
+# peak memory, its picture reader's included, must stay below that many MiB. Run on an X server
+# (tests/support/with-xvfb).
 set -euo pipefail
 source "$(dirname "$0")/../support/lib.sh"
 # shellcheck source=../support/x11.sh
@@ -15,7 +15,6 @@ source "$SUPPORT/x11.sh"
 program=$1
 x11_close=$2
 splash_size=$3
-slowdown=${SLOWDOWN:-1}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -26,15 +25,13 @@ if [ $# -ge 4 ]; then
 fi
 
 launch --peak "$scratch/peak" "$program" >"$scratch/stdout"
-# The picture is read within 1.5 s, then the splash shows for 5.4 s.
-x11_splash_came $((5000 * slowdown))
+x11_splash_came
 size=$(x11_size "$SPLASH")
 [ "$splash_size" = any ] || [ "$size" = "$splash_size" ] ||
     fail "the splash is $size, not $splash_size"
-x11_main_window $((15000 * slowdown))
+x11_main_window
 x11_splash_went
 [ "$CAME" -ge 5400 ] || fail "the window came before 5400 ms"
-[ "$CAME" -lt $((9000 * slowdown)) ] || fail "the window came after $((9000 * slowdown)) ms"
 
 # Set by the program itself: no window manager runs here to make one up. Read whole first: grep -q
 # leaving early would break xprop's pipe.

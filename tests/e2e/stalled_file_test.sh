@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A splash.png on a file system that never answers its open, as a stalled network mount does: the
-# picture reader waits there in the kernel, where not even SIGKILL ends it, and the program goes on
-# without it. The main window comes within 9 s of launch, and a SIGTERM while the open stalls ends
-# the program with status 0 within 1 s. Skipped where FUSE cannot be had (no /dev/fuse).
+# picture reader waits there in the kernel, where not even SIGKILL ends it, and the program gives
+# it up and goes on without it: its splash comes, plain, then its main window. A SIGTERM while the
+# open stalls ends the program with status 0. Skipped where FUSE cannot be had (no /dev/fuse).
 #
 # stalled_file_test.sh PROGRAM
 # Run on an X server (tests/support/with-xvfb).
@@ -25,18 +25,20 @@ trap cleanup EXIT
 mkdir "$scratch/mount"
 "$(dirname "$0")/stalled_fs.py" "$scratch/mount" "$scratch/opened" &
 server=$!
-poll 10000 test -e "$scratch/mount/splash.png" || fail "the stalled file system did not come up"
+poll "$HANG_MS" test -e "$scratch/mount/splash.png" || fail "the stalled file system did not come up"
 copy=$scratch/$(basename "$program")
 cp "$program" "$copy"
 ln -s "$scratch/mount/splash.png" "$scratch/splash.png"
 
 launch "$copy"
-x11_main_window 15000
-[ "$CAME" -lt 9000 ] || fail "the main window came $CAME ms after launch, not within 9 s"
-[ -e "$scratch/opened" ] || fail "the picture was never opened: nothing stalled"
+x11_splash_came
+[ -e "$scratch/opened" ] || fail "the splash came before its picture was opened: nothing stalled"
+# The plain picture: nothing drawn where the generated one has its skull.
+[ "$(x11_lightest "$SPLASH" 300x175+250+225)" -le 20 ] || fail "the splash is not the plain picture"
+x11_main_window
 terminate
 
 rm "$scratch/opened"
 launch "$copy"
-poll 5000 test -e "$scratch/opened" || fail "the picture was not opened within 5 s"
+poll "$HANG_MS" test -e "$scratch/opened" || fail "the picture was never opened"
 terminate

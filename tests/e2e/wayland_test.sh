@@ -31,7 +31,7 @@ mkdir -m 0700 "$XDG_RUNTIME_DIR"
 weston --backend=headless-backend.so --socket=wayland-test --width=1280 --height=1024 \
     --idle-time=0 >"$scratch/weston.log" 2>&1 &
 weston=$!
-poll 10000 test -S "$XDG_RUNTIME_DIR/wayland-test" ||
+poll "$HANG_MS" test -S "$XDG_RUNTIME_DIR/wayland-test" ||
     { cat "$scratch/weston.log"; fail "Weston did not start"; }
 
 # The protocol traffic (WAYLAND_DEBUG) shows what the window asks of the compositor. An object is
@@ -40,7 +40,7 @@ launch env -u DISPLAY WAYLAND_DISPLAY=wayland-test QT_QPA_PLATFORM=wayland WAYLA
     "$program" >"$scratch/stdout" 2>"$scratch/stderr"
 
 title='xdg_toplevel[@#][0-9]*\.set_title("Astronomy Events")'
-poll 15000 grep -q "$title" "$scratch/stderr" || fail "no window titled \"Astronomy Events\""
+poll "$HANG_MS" grep -q "$title" "$scratch/stderr" || fail "no window titled \"Astronomy Events\""
 echo "main window titled \"Astronomy Events\""
 app_ids=$(grep -o 'set_app_id("[^"]*")' "$scratch/stderr" | sort -u)
 [ "$app_ids" = "set_app_id(\"$app_id\")" ] || fail "app ids are: ${app_ids:-none}, not $app_id"

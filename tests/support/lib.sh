@@ -14,6 +14,11 @@ fail() {
     exit 1
 }
 
+# A wait that catches only a hang: what the program does comes within it however busy the machine
+# is, so a test judges what the program did and never how fast. How fast is bench/'s to measure. It
+# stretches by SLOWDOWN, where an emulator runs the program.
+HANG_MS=$((60000 * ${SLOWDOWN:-1}))
+
 # now_ms: milliseconds, to the hundredth of a second, on the clock that the program's own timers
 # and ctest's time limits run on, which counts since boot and which no setting of the wall clock
 # moves. On a virtual machine the wall clock can be stepped by seconds at any moment.
@@ -81,7 +86,7 @@ launch() {
     launched_job=$!
     PROGRAM_PID=$launched_job
     if [ -n "$peak" ]; then
-        PROGRAM_PID=$(poll 5000 first_child "$launched_job") || fail "GNU time did not start the program"
+        PROGRAM_PID=$(poll "$HANG_MS" first_child "$launched_job") || fail "GNU time did not start the program"
     fi
 }
 kill_launched() {
@@ -104,13 +109,13 @@ reap() {
     launched_job=""
 }
 
-# stop: sends SIGTERM to the launched program and waits for it to end, within 1 s (times SLOWDOWN,
-# where set), saying how long it took; fails if it does not end.
+# stop: sends SIGTERM to the launched program and waits for it to end, saying how long it took;
+# fails if it hangs.
 stop() {
-    local sent limit=$((1000 * ${SLOWDOWN:-1}))
+    local sent
     sent=$(now_ms)
     kill -TERM "$PROGRAM_PID"
-    reap "$limit" || fail "the program did not end within $limit ms of SIGTERM"
+    reap "$HANG_MS" || fail "the program did not end on SIGTERM: it hangs"
     echo "ended $(($(now_ms) - sent)) ms after SIGTERM"
 }
 
@@ -120,10 +125,10 @@ terminate() {
     [ "$PROGRAM_STATUS" -eq 0 ] || fail "the program exited with status $PROGRAM_STATUS on SIGTERM"
 }
 
-# closed: after its window was closed, waits for the launched program to end, within 5 s (times
-# SLOWDOWN), and fails unless it ended with status 0.
+# closed: after its window was closed, waits for the launched program to end, and fails unless it
+# ended with status 0.
 closed() {
-    reap $((5000 * ${SLOWDOWN:-1})) || fail "the program did not end within 5 s of its window closing"
+    reap "$HANG_MS" || fail "the program did not end after its window closed: it hangs"
     [ "$PROGRAM_STATUS" -eq 0 ] || fail "the program exited with status $PROGRAM_STATUS"
 }
 

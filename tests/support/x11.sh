@@ -53,6 +53,11 @@ x11_pixel() {
         sed -n 's/^0,0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
 }
 
+# x11_lightest WINDOW WIDTHxHEIGHT+X+Y: the lightest grey, 0 to 255, in that part of WINDOW.
+x11_lightest() {
+    import -window "$1" -crop "$2" +repage -colorspace gray -format '%[fx:round(255 * maxima)]' info:
+}
+
 # x11_grab WINDOW FILE.png: saves what WINDOW shows, with no time stamp in the file, so the same
 # pixels give the same bytes. Where WINDOW has just gone, import waits for a window to be picked
 # with the mouse: after 5 s that counts as a failed grab.
@@ -60,12 +65,12 @@ x11_grab() {
     timeout 5 import -window "$1" -define png:exclude-chunks=date,time "$2"
 }
 
-# x11_settled WINDOW FILE.png TIMEOUT_MS: grabs WINDOW into FILE.png until two grabs a quarter of
-# a second apart are the same, as once it has drawn what it was asked to (a pressed button's look
-# lasts a tenth); fails after TIMEOUT_MS.
+# x11_settled WINDOW FILE.png: grabs WINDOW into FILE.png until two grabs a quarter of a second
+# apart are the same, as once it has drawn what it was asked to (a pressed button's look lasts a
+# tenth); fails if it never holds still.
 x11_settled() {
     rm -f "$2"
-    poll "$3" x11_same_again "$1" "$2"
+    poll "$HANG_MS" x11_same_again "$1" "$2"
 }
 x11_same_again() {
     [ ! -f "$2" ] || sleep 0.25
@@ -96,32 +101,24 @@ x11_keys() {
 # WINDOW, and CAME, when the main window came.
 MAIN_TITLE="Astronomy Events"
 
-# x11_started SPLASH_MS WINDOW_MS: the launched program's splash within SPLASH_MS (x11_splash_came),
-# then its main window within WINDOW_MS more (x11_main_window), then the splash gone.
-x11_started() {
-    x11_splash_came "$1"
-    x11_main_window "$2"
-    x11_splash_went
-}
-
-# x11_splash_came TIMEOUT_MS: waits for the launched program's splash, sets SPLASH to it, and says
-# when it came; fails after TIMEOUT_MS.
+# x11_splash_came: waits for the launched program's splash, sets SPLASH to it, and says when it
+# came; fails if it never comes (HANG_MS).
 x11_splash_came() {
-    SPLASH=$(x11_wait "$1" x11_splash) || fail "no splash within $(($1 / 1000)) s"
+    SPLASH=$(x11_wait "$HANG_MS" x11_splash) || fail "no splash: the program hangs"
     echo "splash on screen $(($(now_ms) - LAUNCHED)) ms after launch"
 }
 
-# x11_splash_went: fails unless SPLASH goes within 3 s (times SLOWDOWN), as the main window is up.
+# x11_splash_went: fails unless SPLASH goes, as the main window is up.
 x11_splash_went() {
-    x11_gone "$SPLASH" $((3000 * ${SLOWDOWN:-1})) || fail "the splash stayed after the main window came up"
+    x11_gone "$SPLASH" "$HANG_MS" || fail "the splash stayed after the main window came up"
 }
 
-# x11_main_window TIMEOUT_MS: waits for the launched program's main window, sets WINDOW to it and
-# CAME to the milliseconds from launch, and says so; fails after TIMEOUT_MS.
+# x11_main_window: waits for the launched program's main window, sets WINDOW to it and CAME to the
+# milliseconds from launch, and says so; fails if it never comes.
 x11_main_window() {
     # shellcheck disable=SC2034 # for the caller
-    WINDOW=$(x11_wait "$1" x11_title "$MAIN_TITLE") ||
-        fail "no window titled \"$MAIN_TITLE\" within $(($1 / 1000)) s"
+    WINDOW=$(x11_wait "$HANG_MS" x11_title "$MAIN_TITLE") ||
+        fail "no window titled \"$MAIN_TITLE\": the program hangs"
     CAME=$(($(now_ms) - LAUNCHED))
     echo "main window on screen $CAME ms after launch"
 }

@@ -10,7 +10,7 @@
 
 // Call right after app.start(). Fails the test unless the main window comes up 5400 ms or more
 // after clock started, is not there 10 ms before, and is the only main window. It may come late
-// on a busy machine, by up to 10 s times the slowdown.
+// on a busy machine: only a hang fails.
 inline void expect_main_window_at_5400_ms(Application &app, const QElapsedTimer &clock)
 {
     bool made_early = true;
@@ -18,8 +18,8 @@ inline void expect_main_window_at_5400_ms(Application &app, const QElapsedTimer 
                        [&] { made_early = app.main_window(); });
 
     // QTest::qWaitFor rather than QTRY_VERIFY, whose expansion narrows a long to an int in Qt 6.8.
-    QVERIFY2(QTest::qWaitFor([&] { return app.main_window() != nullptr; }, 10000 * slowdown()),
-             "no main window in time");
+    QVERIFY2(QTest::qWaitFor([&] { return app.main_window() != nullptr; }, 60'000 * slowdown()),
+             "no main window: start-up hangs");
     QVERIFY(clock.elapsed() >= 5400);
     QVERIFY(!made_early);
     QVERIFY(app.main_window()->isVisible());

@@ -6,18 +6,64 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <thread>
+#include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
+
+namespace {
+
+// The processor time of this process's ended and reaped children (the picture readers), in s.
+double children_processor_time()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Processes that keep processors busy at normal priority for as long as this lives.
+class BusyLoops
+{
+public:
+    explicit BusyLoops(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const pid_t loop = fork();
+            if (loop == 0) {
+                execl("/bin/sh", "sh", "-c", "while :; do :; done", nullptr);
+                _exit(127);
+            }
+            if (loop > 0)
+                loops.push_back(loop);
+        }
+    }
+    ~BusyLoops()
+    {
+        for (const pid_t loop : loops)
+            kill(loop, SIGKILL);
+        for (const pid_t loop : loops)
+            waitpid(loop, nullptr, 0);
+    }
+
+private:
+    std::vector<pid_t> loops;
+};
+
+} // namespace
 
 // The reader's limits. A FIFO, on which the splash never starts a reader (it reads regular files
 // only), stands for a file such as /proc/kmsg whose reading blocks for ever.
@@ -76,13 +122,46 @@ private slots:
         QCOMPARE(picture.size(), QSize(600, 600));
     }
 
-    void blocking_file_costs_the_time_given_and_no_more()
+    // The reader waits in the open, where it neither runs nor waits to run: it is given up once
+    // that has lasted 2 s, however much of its budget is left.
+    void stalled_reader_is_given_up_after_2_s()
     {
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(read_picture(fifo, 1, 300ms).isNull());
-        QVERIFY2(clock.elapsed() >= 300 && clock.elapsed() < 10'000 * slowdown(),
+        QVERIFY(read_picture(fifo, 1, 60s).isNull());
+        QVERIFY2(clock.elapsed() >= 2000 && clock.elapsed() < 30'000 * slowdown(),
                  qPrintable(QString("gave up after %1 ms").arg(clock.elapsed())));
+    }
+
+    // Every processor busy three times over, as when a desktop starts many programs at log-in: a
+    // picture that takes the reader over half its budget still shows, every time. Only the
+    // reader's own time counts, and a reader that waits for a processor is not stalled. The
+    // picture, a progressive JPEG decoded whole, is made to take this build on this machine 0.5 to
+    // 0.6 s, idle, or as near as the largest picture that is read (64 megapixels) comes.
+    void picture_shows_on_a_busy_machine()
+    {
+        const QString path = directory.filePath("progressive.jpg");
+        int side = 6000;
+        for (int tries = 0;; ++tries) {
+            QImage picture(side, side, QImage::Format_RGB32);
+            picture.fill(QColor(30, 60, 120));
+            QImageWriter writer(path, "jpeg");
+            writer.setProgressiveScanWrite(true);
+            QVERIFY(writer.write(picture));
+            const double before = children_processor_time();
+            QVERIFY(!read_picture(path, 1, 60s * slowdown()).isNull());
+            const double taken = children_processor_time() - before;
+            if ((taken >= 0.5 && taken <= 0.6) || (taken < 0.5 && side == 8000)) {
+                qInfo("a %d by %d progressive JPEG takes the reader %.2f s", side, side, taken);
+                break;
+            }
+            QVERIFY2(tries < 5 && taken > 0,
+                     qPrintable(QString("a %1 by %1 picture took %2 s").arg(side).arg(taken)));
+            side = std::min(8000, int(side * std::sqrt(0.55 / taken)));
+        }
+        const BusyLoops busy(3 * int(std::thread::hardware_concurrency()));
+        for (int start = 0; start < 5; ++start)
+            QVERIFY2(!read_picture(path, 1).isNull(), qPrintable(QString("start %1").arg(start)));
     }
 
     // Last: the signal stays recorded for the rest of this process.

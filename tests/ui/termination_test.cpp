@@ -41,9 +41,9 @@ private slots:
                 QSKIP(qPrintable("the emulator cannot start a process: " + program.errorString()));
             QFAIL(qPrintable(program.errorString()));
         }
-        // The main window would come at 5400 ms: a program still running at 8 s (times the
-        // slowdown) lost the signal.
-        if (!program.waitForFinished(8000 * slowdown())) {
+        // The main window would come at 5400 ms, and the program would then run for ever: one
+        // still running a minute on lost the signal.
+        if (!program.waitForFinished(60'000 * slowdown())) {
             program.kill();
             program.waitForFinished();
             QFAIL("the signal was lost: the program still ran long after");
