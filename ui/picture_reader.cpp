@@ -11,6 +11,12 @@
 #include <new>
 #include <optional>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+
+#include <unistd.h>
+#endif
+
 namespace {
 
 QSize fitted(QSize size, qreal ratio)
@@ -43,9 +49,30 @@ QImage decode(QImageReader &reader, qreal ratio)
     return image;
 }
 
-QImage decode(const QString &path, qreal ratio)
+// Opens file at path: by its name's very bytes where the system names files so, which need not be
+// text in any encoding.
+bool open_file(QFile &file, const std::filesystem::path &path)
 {
-    QImageReader reader(path);
+#ifdef Q_OS_UNIX
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    if (file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    close(descriptor);
+    return false;
+#else
+    file.setFileName(QString::fromStdU16String(path.u16string()));
+    return file.open(QIODevice::ReadOnly);
+#endif
+}
+
+QImage decode(const std::filesystem::path &path, qreal ratio)
+{
+    QFile file;
+    if (!open_file(file, path))
+        return {};
+    QImageReader reader(&file);
     return decode(reader, ratio);
 }
 
@@ -172,9 +199,9 @@ bool write_all(const void *data, size_t size)
 
 // The reader's process id, or -1 where none can be started. It gets standard input, output and
 // error alone, none of the signals blocked, and the handled ones at their defaults.
-pid_t start_reader(const QString &path, qreal ratio, rlim_t seconds, int out)
+pid_t start_reader(const std::filesystem::path &path, qreal ratio, rlim_t seconds, int out)
 {
-    QByteArray file = QFile::encodeName(path);
+    std::string file = path;
     QByteArray scale = QByteArray::number(ratio, 'g', 17);
     QByteArray budget = QByteArray::number(qulonglong(seconds));
     QByteArray program = QByteArray::number(getpid());
@@ -329,7 +356,7 @@ std::optional<int> status_of(pid_t reader)
 
 } // namespace
 
-QImage read_picture(const QString &path, qreal ratio, std::chrono::seconds budget)
+QImage read_picture(const std::filesystem::path &path, qreal ratio, std::chrono::seconds budget)
 {
     const auto seconds = rlim_t(std::max<qint64>(1, budget.count()));
     int out[2];
@@ -371,7 +398,10 @@ int run_picture_reader(char **argv)
         // Looking for the picture's decoder loads the image format plugins installed, and with
         // them whatever libraries they need: on a full desktop, tens of megabytes of address
         // space, whatever the picture. They belong to the reader's start, not to its picture.
-        QImageReader reader(QFile::decodeName(argv[1]));
+        QFile file;
+        if (!open_file(file, argv[1]))
+            return 1;
+        QImageReader reader(&file);
         if (!reader.canRead())
             return 1;
         limit_memory();
@@ -394,7 +424,7 @@ int run_picture_reader(char **argv)
 
 // Elsewhere the picture is read in the program itself, bounded by the allocation limit of 256 MiB
 // alone.
-QImage read_picture(const QString &path, qreal ratio, std::chrono::seconds)
+QImage read_picture(const std::filesystem::path &path, qreal ratio, std::chrono::seconds)
 {
     return decode(path, ratio);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QImage>
-#include <QString>
 
 #include <chrono>
+#include <filesystem>
 
 // The splash picture is read by a process of its own: the program started again as a reader. So
 // no picture, however it is made, costs the program more than a fixed budget. The reader may take
@@ -35,7 +35,7 @@
 // Baseline JPEGs, and plain 8-bit colour PNGs where the toolkit can (Qt 6.4; Qt 6.8 cannot), are
 // decoded at the size shown; the rest are decoded whole, or as their decoder must, within the
 // budget.
-QImage read_picture(const QString &path, qreal ratio,
+QImage read_picture(const std::filesystem::path &path, qreal ratio,
                     std::chrono::seconds budget = std::chrono::seconds(1));
 
 // Whether this process was started as a picture reader. Every program that reads pictures asks

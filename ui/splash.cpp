@@ -3,8 +3,6 @@
 #include "picture_reader.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -218,10 +216,12 @@ struct Composed
 
 // Only a regular file, or a link to one, is read: a pipe or a device named like the picture holds
 // none.
-Composed picture_from(const QFileInfo &entry)
+Composed picture_from(const std::filesystem::path &entry)
 {
-    QImage image =
-        entry.isFile() ? read_picture(entry.filePath(), qApp->devicePixelRatio()) : QImage();
+    std::error_code unknown;
+    QImage image = std::filesystem::is_regular_file(entry, unknown)
+                       ? read_picture(entry, qApp->devicePixelRatio())
+                       : QImage();
     QPixmap picture;
     if (image.isNull()) {
         picture = plain_picture();
@@ -262,12 +262,26 @@ Composed generated_picture()
 
 } // namespace
 
-std::unique_ptr<QSplashScreen> create_splash(const std::function<QString()> &directory)
+std::filesystem::path program_directory()
+{
+#ifdef Q_OS_LINUX
+    std::error_code unknown;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", unknown);
+    if (!unknown)
+        return program.parent_path();
+#endif
+    return QCoreApplication::applicationDirPath().toStdU16String();
+}
+
+std::unique_ptr<QSplashScreen>
+create_splash(const std::function<std::filesystem::path()> &directory)
 {
     try {
         // A dangling link is an entry too.
-        const QFileInfo entry(QDir(directory()).filePath("splash.png"));
-        const bool present = entry.exists() || entry.isSymLink();
+        const std::filesystem::path entry = directory() / "splash.png";
+        std::error_code unknown;
+        const bool present =
+            std::filesystem::exists(std::filesystem::symlink_status(entry, unknown));
         const Composed composed = present ? picture_from(entry) : generated_picture();
         return std::make_unique<Splash>(composed.picture, composed.name_foot,
                                         Qt::WindowStaysOnTopHint);

@@ -1,11 +1,15 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QSplashScreen>
 #include <QString>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+
+// The folder that holds the running program, as the file system names it: its very bytes, which
+// need not be text in any encoding.
+std::filesystem::path program_directory();
 
 // The start-up splash screen, staying on top of other windows. Its picture is "splash.png" from
 // the directory that directory() gives, scaled smoothly to fit 800 by 600; a plain dark 800 by 600
@@ -20,7 +24,7 @@
 // Any failure while composing it prints "Splash error: " and its description as one line on
 // standard output and gives null: start-up goes on without a splash.
 std::unique_ptr<QSplashScreen>
-create_splash(const std::function<QString()> &directory = QCoreApplication::applicationDirPath);
+create_splash(const std::function<std::filesystem::path()> &directory = program_directory);
 
 // Shows splash and puts the four start-up messages on it at quarter steps of 5400 ms, the first as
 // soon as the event loop runs.

@@ -12,10 +12,16 @@ class QCoreApplication;
 // signals are unblocked, also where the launcher left them blocked, and stay so: a blocked mask
 // would be inherited by the toolkit's threads and by child processes. A SIGINT that the parent set
 // to be ignored stays ignored, as a shell's background job expects, so that a Ctrl+C meant for the
-// job in the foreground leaves this one alone. Where the main thread has hardly run in the half
-// second after a signal, waiting on something that will not come (a thread that the toolkit could
-// not start, for want of processes or memory), the process ends there with status 0; one that is
-// at work is given its time.
+// job in the foreground leaves this one alone.
+//
+// On Linux, a watch of the program's own then sees that the program ends: where its main thread
+// has neither run nor waited for a processor for half a second after the signal, waiting on what
+// will not come (a window system that no longer answers, a thread that the toolkit could not
+// start), or has run for 3 s of its own time since, the program says on standard error that it
+// did not end after the signal and is ended now, and ends with status 0. A main thread that works,
+// or waits its turn on a busy machine, is given its time. The watch runs on a timer of its own,
+// with a real-time signal that it tells from one sent by anyone else (which keeps its default
+// meaning): SIGALRM, which a launcher may block, send or have set, is left alone. It ends at exit.
 //
 // It first opens /dev/null on any of the standard descriptors 0, 1 and 2 that was closed, so that
 // no file opened later takes their place and gets the warnings meant for standard error; and it

@@ -3,29 +3,33 @@
 # - killed with SIGKILL while its reader reads a costly picture, it leaves no reader behind; the
 #   reader shows in ps and top by its own name, and holds no descriptor of the launcher's;
 # - started with SIGTERM and SIGINT blocked, a SIGTERM ends it with status 0;
-# - started with a process limit that leaves no room for a thread, where the toolkit waits for
-#   threads that never start, a SIGTERM ends it with status 0. The kernel does not apply that limit
-#   to root: as root, the program runs as nobody.
+# - started with SIGALRM blocked, a SIGTERM while its X server does not answer ends it with status 0
+#   all the same, saying on standard error that it did not end by itself;
+# - SIGALRM keeps its meaning: an alarm that the launcher set before it started, or a SIGALRM sent
+#   to it, ends it as it ends any program (status 142);
+# - started with a process limit of 1 or 2, which leaves no room for the toolkit's threads, it says
+#   so on standard error and ends with a status other than 0, or, with room after all, its main
+#   window comes. The kernel does not apply that limit to root: as root, the program runs as nobody;
+# - in a folder whose name is not UTF-8, it shows its splash.png.
 #
-# launch_test.sh PROGRAM PICTURE
-# PICTURE takes its reader seconds to read. Run on an X server (tests/support/with-xvfb), in a D-Bus
-# session (dbus-run-session), which the toolkit reaches for with a thread of its own.
+# launch_test.sh PROGRAM COSTLY_PICTURE PICTURE
+# COSTLY_PICTURE takes its reader seconds to read; PICTURE shows 800 by 400. Run on an X server
+# (tests/support/with-xvfb), in a D-Bus session (dbus-run-session), which the toolkit reaches for
+# with a thread of its own.
 set -euo pipefail
 source "$(dirname "$0")/../support/lib.sh"
 # shellcheck source=../support/x11.sh
 source "$SUPPORT/x11.sh"
 program=$1
-picture=$2
+costly=$2
+picture=$3
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+trap 'kill -CONT "$XVFB_PID"; rm -rf "$scratch"' EXIT
 chmod 755 "$scratch"
-
-# waits_for_thread PID: whether the main thread of PID waits on a futex, as on a thread.
-waits_for_thread() { [[ $(cat "/proc/$1/wchan" 2>/dev/null) == futex* ]]; }
 
 copy=$scratch/$(basename "$program")
 cp "$program" "$copy"
-cp "$picture" "$scratch/splash.png"
+cp "$costly" "$scratch/splash.png"
 touch "$scratch/held"
 launch "$copy" 5<"$scratch/held"
 reader=$(poll "$HANG_MS" first_child "$PROGRAM_PID") || fail "no picture reader: the program hangs"
@@ -38,19 +42,63 @@ reap "$HANG_MS" || fail "the program did not end on SIGKILL"
 poll "$HANG_MS" ended "$reader" || fail "the reader still runs after its program was killed"
 echo "no reader left after SIGKILL"
 
-launch python3 -c 'import os, signal, sys
-signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGTERM, signal.SIGINT})
-os.execv(sys.argv[1], sys.argv[1:])' "$program"
-x11_wait "$HANG_MS" x11_splash >/dev/null || fail "no splash, started with the signals blocked"
+# With python3 -c "$blocking" "SIGNAL..." PROGRAM, the program starts with the signals named
+# blocked.
+blocking='import os, signal, sys
+signal.pthread_sigmask(signal.SIG_BLOCK, {getattr(signal, name) for name in sys.argv[1].split()})
+os.execv(sys.argv[2], sys.argv[2:])'
+
+launch python3 -c "$blocking" "SIGTERM SIGINT" "$program"
+x11_splash_came
 terminate
+
+launch python3 -c "$blocking" SIGALRM "$program"
+x11_main_window
+kill -STOP "$XVFB_PID"
+stop
+kill -CONT "$XVFB_PID"
+[ "$PROGRAM_STATUS" -eq 0 ] || fail "the program exited with status $PROGRAM_STATUS on SIGTERM"
+grep -q ': did not end after SIGTERM' "$PROGRAM_STDERR" ||
+    fail "the program did not say that it had to be ended"
+
+launch perl -e 'alarm 2; exec @ARGV' "$program"
+reap "$HANG_MS" || fail "an alarm set before the program started did not end it"
+[ "$PROGRAM_STATUS" -eq 142 ] || fail "an alarm ended the program with status $PROGRAM_STATUS, not 142"
+echo "an alarm set before it started ended it with 142"
+
+launch "$program"
+x11_splash_came
+kill -ALRM "$PROGRAM_PID"
+reap "$HANG_MS" || fail "SIGALRM did not end the program"
+[ "$PROGRAM_STATUS" -eq 142 ] || fail "SIGALRM ended the program with status $PROGRAM_STATUS, not 142"
+echo "SIGALRM ended it with 142"
 
 # The copy in the scratch folder, which nobody may run, where the build may be out of its reach.
 as_user=()
 [ "$(id -u)" -ne 0 ] || as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-launch env -u XDG_RUNTIME_DIR "${as_user[@]}" prlimit --nproc=1 "$copy" 2>"$scratch/stderr"
-poll "$HANG_MS" grep -q 'Thread creation error' "$scratch/stderr" ||
-    fail "the program started a thread after all, under a limit of one process"
-# Where the toolkit waits for such a thread (as Qt 6.4 does to reach the session bus, when the
-# splash is shown), the signal comes while it waits; elsewhere a few seconds in.
-poll 3000 waits_for_thread "$PROGRAM_PID" || true
+window_or_end() { ended "$PROGRAM_PID" || [ -n "$(x11_title "$MAIN_TITLE")" ]; }
+for limit in 1 2; do
+    launch env -u XDG_RUNTIME_DIR "${as_user[@]}" prlimit --nproc="$limit" "$copy"
+    poll "$HANG_MS" window_or_end || fail "under a limit of $limit processes the program hangs"
+    if ended "$PROGRAM_PID"; then
+        reap "$HANG_MS"
+        [ "$PROGRAM_STATUS" -ne 0 ] || fail "under a limit of $limit processes it ended with 0"
+        grep -q 'cannot start its threads.*ulimit -u' "$PROGRAM_STDERR" ||
+            fail "under a limit of $limit processes it ended without saying why"
+        echo "under a limit of $limit processes it said why and ended with $PROGRAM_STATUS"
+    else
+        terminate
+        echo "under a limit of $limit processes its main window came"
+    fi
+done
+
+latin1=$scratch/caf$'\xe9'
+mkdir "$latin1"
+cp "$program" "$latin1/"
+cp "$picture" "$latin1/splash.png"
+launch "$latin1/$(basename "$program")"
+x11_splash_came
+[ "$(x11_size "$SPLASH")" = "800 400" ] ||
+    fail "in a folder whose name is not UTF-8 the splash is $(x11_size "$SPLASH"), not its picture's 800 400"
+echo "in a folder whose name is not UTF-8 its picture shows"
 terminate

@@ -50,11 +50,15 @@ ended() {
 
 # The one way the tests, tools and benchmarks start the program, see it end and judge how it ended.
 # One program at a time: PROGRAM_PID is its process and LAUNCHED when it was started (now_ms);
-# once it has ended, PROGRAM_STATUS is its exit status.
+# once it has ended, PROGRAM_STATUS is its exit status. Where the caller's standard error is open,
+# the program's goes there and into the file PROGRAM_STDERR too.
 PROGRAM_PID=""
 LAUNCHED=""
 PROGRAM_STATUS=""
+PROGRAM_STDERR=""
 launched_job=""
+copy_job=""
+launch_folder=""
 
 # launch [--at "YYYY-MM-DD HH:MM:SS"] [--peak FILE] COMMAND [ARG...]: starts COMMAND in the
 # background: the program, or a command that becomes it (env, prlimit, setpriv). With --at, its
@@ -75,15 +79,30 @@ launch() {
         # shellcheck disable=SC2064 # the script's own clean-up, as it stands now
         trap "kill_launched; ${previous[2]:-}" EXIT
     fi
+    [ -n "$launch_folder" ] || launch_folder=$(mktemp -d)
+    PROGRAM_STDERR=$launch_folder/stderr
+    : >"$PROGRAM_STDERR"
     # shellcheck disable=SC2034 # for the caller
     LAUNCHED=$(now_ms)
     PROGRAM_STATUS=""
+    # The shell's own standard error goes to the copy while the program starts, so that the
+    # program's does: started as a simple command in the background, the program is the job, and
+    # SIGINT is ignored there as in any script's background job.
+    local saved=""
+    if [ -e /dev/fd/2 ]; then
+        rm -f "$launch_folder/errors"
+        mkfifo "$launch_folder/errors"
+        tee "$PROGRAM_STDERR" <"$launch_folder/errors" >&2 &
+        copy_job=$!
+        exec {saved}>&2 2>"$launch_folder/errors"
+    fi
     if [ -n "$at" ]; then
         (at_time "$at" "${measured[@]}" "$@") &
     else
         "${measured[@]}" "$@" &
     fi
     launched_job=$!
+    [ -z "$saved" ] || exec 2>&"$saved" {saved}>&-
     PROGRAM_PID=$launched_job
     if [ -n "$peak" ]; then
         PROGRAM_PID=$(poll "$HANG_MS" first_child "$launched_job") || fail "GNU time did not start the program"
@@ -91,6 +110,7 @@ launch() {
 }
 kill_launched() {
     [ -z "$launched_job" ] || kill -KILL "$PROGRAM_PID" "$launched_job" 2>/dev/null || true
+    [ -z "$launch_folder" ] || rm -rf "$launch_folder"
 }
 
 # first_child PID: the first child process of PID, once there is one.
@@ -107,6 +127,16 @@ reap() {
     PROGRAM_STATUS=0
     wait "$launched_job" || PROGRAM_STATUS=$?
     launched_job=""
+    [ -z "$copy_job" ] || wait "$copy_job" || true
+    copy_job=""
+}
+
+# ended_on_its_own: fails if the program said it did not end after a signal and was ended by its
+# own watch: a shut-down that hung.
+ended_on_its_own() {
+    local said
+    said=$(grep ': did not end after SIG' "$PROGRAM_STDERR" || true)
+    [ -z "$said" ] || fail "the program hung at its end: $said"
 }
 
 # stop: sends SIGTERM to the launched program and waits for it to end, saying how long it took;
@@ -119,10 +149,11 @@ stop() {
     echo "ended $(($(now_ms) - sent)) ms after SIGTERM"
 }
 
-# terminate: stop, and fail unless the program ended with status 0.
+# terminate: stop, and fail unless the program ended by itself with status 0.
 terminate() {
     stop
     [ "$PROGRAM_STATUS" -eq 0 ] || fail "the program exited with status $PROGRAM_STATUS on SIGTERM"
+    ended_on_its_own
 }
 
 # closed: after its window was closed, waits for the launched program to end, and fails unless it
@@ -130,6 +161,7 @@ terminate() {
 closed() {
     reap "$HANG_MS" || fail "the program did not end after its window closed: it hangs"
     [ "$PROGRAM_STATUS" -eq 0 ] || fail "the program exited with status $PROGRAM_STATUS"
+    ended_on_its_own
 }
 
 # peak_mib FILE: the peak that launch --peak wrote into FILE, in MiB. GNU time writes a line on how

@@ -95,7 +95,7 @@ private slots:
         file.close();
         QElapsedTimer clock;
         clock.start();
-        read_picture(path, 1, 60s * slowdown());
+        read_picture(path.toStdString(), 1, 60s * slowdown());
         QVERIFY2(clock.elapsed() < 30'000 * slowdown(),
                  qPrintable(QString("the read ended %1 ms in").arg(clock.elapsed())));
     }
@@ -117,7 +117,7 @@ private slots:
         const bool set = qEnvironmentVariableIsSet("QT_PLUGIN_PATH");
         const QByteArray plugins = qgetenv("QT_PLUGIN_PATH");
         qputenv("QT_PLUGIN_PATH", IMAGE_PLUGINS ":" + plugins);
-        const QImage picture = read_picture(path, 1, 60s * slowdown());
+        const QImage picture = read_picture(path.toStdString(), 1, 60s * slowdown());
         set ? qputenv("QT_PLUGIN_PATH", plugins) : qunsetenv("QT_PLUGIN_PATH");
         QCOMPARE(picture.size(), QSize(600, 600));
     }
@@ -128,7 +128,7 @@ private slots:
     {
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(read_picture(fifo, 1, 60s).isNull());
+        QVERIFY(read_picture(fifo.toStdString(), 1, 60s).isNull());
         QVERIFY2(clock.elapsed() >= 2000 && clock.elapsed() < 30'000 * slowdown(),
                  qPrintable(QString("gave up after %1 ms").arg(clock.elapsed())));
     }
@@ -149,7 +149,7 @@ private slots:
             writer.setProgressiveScanWrite(true);
             QVERIFY(writer.write(picture));
             const double before = children_processor_time();
-            QVERIFY(!read_picture(path, 1, 60s * slowdown()).isNull());
+            QVERIFY(!read_picture(path.toStdString(), 1, 60s * slowdown()).isNull());
             const double taken = children_processor_time() - before;
             if ((taken >= 0.5 && taken <= 0.6) || (taken < 0.5 && side == 8000)) {
                 qInfo("a %d by %d progressive JPEG takes the reader %.2f s", side, side, taken);
@@ -161,7 +161,8 @@ private slots:
         }
         const BusyLoops busy(3 * int(std::thread::hardware_concurrency()));
         for (int start = 0; start < 5; ++start)
-            QVERIFY2(!read_picture(path, 1).isNull(), qPrintable(QString("start %1").arg(start)));
+            QVERIFY2(!read_picture(path.toStdString(), 1).isNull(),
+                     qPrintable(QString("start %1").arg(start)));
     }
 
     // Last: the signal stays recorded for the rest of this process.
@@ -178,7 +179,7 @@ private slots:
         });
         QElapsedTimer clock;
         clock.start();
-        const QImage picture = read_picture(fifo, 1, 60s * slowdown());
+        const QImage picture = read_picture(fifo.toStdString(), 1, 60s * slowdown());
         const qint64 waited = clock.elapsed();
         raise.join();
         close(writer);

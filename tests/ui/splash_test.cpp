@@ -113,7 +113,7 @@ void make_entry(const QString &fixture, const QString &directory)
 
 std::unique_ptr<QSplashScreen> in(const QTemporaryDir &directory)
 {
-    return create_splash([&] { return directory.path(); });
+    return create_splash([&] { return directory.path().toStdString(); });
 }
 
 bool has_white(const QImage &picture, const QRect &area)
@@ -292,7 +292,7 @@ private slots:
         const QString path = QDir(directory.path()).filePath("splash.png");
         write(path, picture_file(stored, format.constData(), orientation));
         const qreal ratio = qApp->devicePixelRatio();
-        const QImage picture = read_picture(path, ratio, std::chrono::minutes(1));
+        const QImage picture = read_picture(path.toStdString(), ratio, std::chrono::minutes(1));
         QCOMPARE(picture.size(), (QSizeF(shown) * ratio).toSize());
         // The photo's colour, give or take what JPEG makes of it.
         const QColor ground = picture.pixelColor(5, picture.height() / 2);
@@ -306,12 +306,13 @@ private slots:
     {
         {
             CapturedOutput out(stdout);
-            QVERIFY(!create_splash([]() -> QString { throw std::runtime_error("disk on fire"); }));
+            QVERIFY(!create_splash(
+                []() -> std::filesystem::path { throw std::runtime_error("disk on fire"); }));
             QCOMPARE(out.text(), QByteArray("Splash error: disk on fire\n"));
         }
         {
             CapturedOutput out(stdout); // nothing to describe: the blank stays
-            QVERIFY(!create_splash([]() -> QString { throw 42; }));
+            QVERIFY(!create_splash([]() -> std::filesystem::path { throw 42; }));
             QCOMPARE(out.text(), QByteArray("Splash error: \n"));
         }
     }

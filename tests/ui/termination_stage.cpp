@@ -5,6 +5,9 @@
 // The stages: "before the application object", "in its constructor", "composing the splash",
 // "showing the splash", "just before exec", "inside exec". Ends with the event loop's status, and
 // prints "ended before the main window" when the signal ended it before the main window came.
+//
+// Or, as a program whose main thread does not end after the signal: "waiting for ever" (on what
+// never comes) or "working for ever" (never done).
 #include "application.h"
 #include "dark_palette.h"
 #include "splash.h"
@@ -53,6 +56,16 @@ int main(int argc, char *argv[])
     signal_number = std::strcmp(argv[2], "SIGINT") == 0 ? SIGINT : SIGTERM;
 
     catch_termination_signals();
+    if (std::strcmp(stage, "waiting for ever") == 0 ||
+        std::strcmp(stage, "working for ever") == 0) {
+        std::raise(signal_number);
+        static volatile std::sig_atomic_t never = 0;
+        if (std::strcmp(stage, "waiting for ever") == 0)
+            for (;;)
+                pause();
+        while (!never) {
+        }
+    }
     raise_at("before the application object");
     // The toolkit runs this from inside the application object's constructor.
     qAddPreRoutine([] { raise_at("in its constructor"); });
@@ -61,7 +74,7 @@ int main(int argc, char *argv[])
     const QTemporaryDir empty;
     std::unique_ptr<QSplashScreen> splash = create_splash([&] {
         raise_at("composing the splash");
-        return empty.path();
+        return empty.path().toStdString();
     });
     RaiseAtShow raise_at_show;
     if (splash)
