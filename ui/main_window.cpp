@@ -12,6 +12,32 @@
 #include <exception>
 #include <iostream>
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+
+#include <QAccessibleWidget>
+
+namespace {
+
+// Where the toolkit has no announcements, the answer is told as a notification, which a screen
+// reader speaks as it appears (Orca 43, Debian 12's, does). Renaming the result label or a button
+// is no use there: screen readers speak no new name of a label, and the toolkit tells a new name
+// or description without the text. The notice has no size, so nothing of it is drawn.
+class Notice : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+    static QAccessibleInterface *accessible(const QString &, QObject *object)
+    {
+        auto *notice = dynamic_cast<Notice *>(object);
+        return notice ? new QAccessibleWidget(notice, QAccessible::Notification) : nullptr;
+    }
+};
+
+} // namespace
+
+#endif
+
 MainWindow::MainWindow(Clock now, QWidget *parent)
     : QMainWindow(parent)
     , clock(std::move(now))
@@ -73,6 +99,13 @@ MainWindow::MainWindow(Clock now, QWidget *parent)
     }
 
     setCentralWidget(central);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    QAccessible::installFactory(Notice::accessible);
+    notice = new Notice(central);
+    notice->setObjectName("notice");
+    notice->setGeometry(0, 0, 0, 0);
+    notice->hide();
+#endif
     // The keyboard starts on the first button, and the focus is drawn from the start rather than
     // only after the first Tab.
     central->findChild<QPushButton *>()->setFocus();
@@ -132,6 +165,8 @@ void MainWindow::announce(const QString &text)
     announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
     QAccessible::updateAccessibility(&announcement);
 #else
-    Q_UNUSED(text);
+    notice->hide();
+    notice->setAccessibleName(text);
+    notice->show();
 #endif
 }

@@ -33,10 +33,11 @@ public slots:
 private:
     using Prediction = std::chrono::sys_seconds (*)(astro::instant);
     void show_event(Prediction predict, const QString &prefix);
-    // Has screen readers speak text, politely, where the toolkit can.
+    // Has screen readers speak text, politely.
     void announce(const QString &text);
 
     Clock clock;
     QLabel *result;
     QCheckBox *use_utc_checkbox;
+    QWidget *notice = nullptr; // tells each answer where the toolkit has no announcements
 };

@@ -26,6 +26,20 @@ void record_announcement([[maybe_unused]] QAccessibleEvent *event)
 #endif
 }
 
+// Counts the times the widgets it filters are shown.
+class ShowCounter : public QObject
+{
+public:
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        shown += event->type() == QEvent::Show;
+        return false;
+    }
+};
+
 QPushButton *button_in(const QWidget &window, const QString &text)
 {
     for (QPushButton *candidate : window.findChildren<QPushButton *>())
@@ -225,6 +239,31 @@ private slots:
         QCOMPARE(announced, QStringList({"Next Full Moon: 2000-01-21 08:42 UTC",
                                          "Next Full Moon: 2000-01-21 08:42 UTC",
                                          "Next Spring Equinox: 2000-03-20 07:26 UTC"}));
+    }
+
+    // Where the toolkit has no announcements (before Qt 6.8), each answer is told as a notification
+    // that appears anew with each press, which screen readers speak, and that has no size, so that
+    // nothing of it is drawn. Where it has them, they alone tell the answer.
+    void each_answer_is_a_notification_before_announcements()
+    {
+        auto *notice = window.findChild<QWidget *>("notice");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QVERIFY(!notice);
+#else
+        QVERIFY(notice);
+        QAccessibleInterface *told = QAccessible::queryAccessibleInterface(notice);
+        QCOMPARE(told->role(), QAccessible::Notification);
+        ShowCounter appearances;
+        notice->installEventFilter(&appearances);
+        int presses = 0;
+        for (const char *button : {"Next Full Moon", "Next Full Moon", "Next Spring Equinox"}) {
+            press(button);
+            QCOMPARE(appearances.shown, ++presses);
+            QVERIFY(notice->isVisible());
+            QVERIFY(notice->size().isEmpty());
+            QCOMPARE(told->text(QAccessible::Name), result()->text());
+        }
+#endif
     }
 
     // A zone name of any length, here a TZ of 10,000 letters, leaves the window as wide as it was:
