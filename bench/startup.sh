@@ -28,14 +28,13 @@ any_window() { xdotool search --onlyvisible --pid "$1" 2>/dev/null; }
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# measure PROGRAM IDLE_WAIT...: prints "first_window_ms idle_rss_kib peak_rss_kib" for one run.
+# measure PROGRAM IDLE_WAIT: prints "first_window_ms idle_rss_kib peak_rss_kib" for one run.
 measure() {
-    local binary=$1 shown idle
-    shift
-    launch --peak "$scratch/peak" "$binary" >/dev/null 2>&1
-    x11_wait 10000 any_window "$PROGRAM_PID" >/dev/null
+    local shown idle
+    launch --peak "$scratch/peak" "$1" >/dev/null 2>&1
+    x11_wait "$HANG_MS" any_window "$PROGRAM_PID" >/dev/null
     shown=$(now_ms)
-    "$@" "$PROGRAM_PID"
+    "$2"
     sleep 1 # let it settle: deferred deletes, the last paint
     idle=$(rss_kib "$PROGRAM_PID")
     stop >/dev/null
@@ -43,10 +42,9 @@ measure() {
 }
 up_at_once() { :; }
 main_window_up() {
-    local splash
-    splash=$(x11_splash)
-    x11_wait 10000 x11_title "$MAIN_TITLE" >/dev/null
-    [ -z "$splash" ] || x11_gone "$splash" 3000
+    SPLASH=$(x11_splash)
+    x11_main_window >/dev/null
+    [ -z "$SPLASH" ] || x11_splash_went
 }
 
 scratch=$(mktemp -d)
@@ -54,15 +52,13 @@ trap 'rm -rf "$scratch"' EXIT
 # The program reads "splash.png" beside itself: a copy of it in a folder with each picture.
 "$build/tests/e2e/hostile_pictures" "$scratch/hostile"
 kinds=()
-for picture in JPEG PNG "$scratch"/hostile/*; do
+for kind in JPEG PNG; do
+    "$build/bench/photo" 8000 8000 "$scratch/hostile/$kind" "$kind"
+done
+for picture in "$scratch"/hostile/*; do
     kind=$(basename "$picture")
     kinds+=("$kind")
-    mkdir "$scratch/$kind"
-    cp "$program" "$scratch/$kind/"
-    case $kind in
-    JPEG | PNG) "$build/bench/photo" 8000 8000 "$scratch/$kind/splash.png" "$kind" ;;
-    *) cp "$picture" "$scratch/$kind/splash.png" ;;
-    esac
+    program_copy "$scratch/$kind" "$program" "$picture" >/dev/null
 done
 for ((run = 1; run <= runs; run++)); do
     measure "$least" up_at_once >>"$scratch/least"

@@ -142,7 +142,9 @@ bool bind_to_program(pid_t program, rlim_t seconds)
 
 // Whether as many threads as the toolkit's pool starts can run at once. The toolkit converts and
 // scales large pictures on that pool, and the reading thread waits for them: where a process limit
-// leaves no room for them, that wait never ends.
+// leaves no room for them, that wait never ends. Decoding on a thread of the global pool spares
+// them on Qt 6.4 but not on Qt 6.8, which spreads the work over a pool of its own all the same
+// (measured on Debian 12 and 13, December 2026), so the reader asks and waits for them itself.
 bool threads_can_start()
 {
     std::vector<std::thread> started;

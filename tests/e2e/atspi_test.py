@@ -1,16 +1,16 @@
 #!/usr/bin/python3
-"""The real program from the keyboard alone and through assistive technology (AT-SPI).
+"""The running program from the keyboard alone and through assistive technology (AT-SPI).
 
-    atspi_test.py PROGRAM
+    atspi_test.py
 
 A screen reader learns each new answer by an announcement where the toolkit announces it (Qt 6.8
 and later), and by a change of the result label's name before: the program's own toolkit version,
 as it tells assistive technology, says which.
 
-Run on an X server (tests/support/with-xvfb) inside a D-Bus session (dbus-run-session). The program's
-clock starts at 2300-01-01 00:00:00 UTC (libfaketime) and its time zone is UTC, so every answer is
-known: from the mean synodic month and the March polynomial, worked out apart from the program,
-and past the year 2262, where a clock counted in 64-bit nanoseconds wraps.
+atspi_test.sh starts the program and ends it. Its clock starts at 2300-01-01 00:00:00 UTC
+(libfaketime) and its time zone is UTC, so every answer is known: from the mean synodic month and
+the March polynomial, worked out apart from the program, and past the year 2262, where a clock
+counted in 64-bit nanoseconds wraps.
 
 Keyboard: the focus starts on "Next Full Moon", Return presses it, Tab and Shift+Tab visit the
 check box and the six buttons in their visible order, Space ticks the box. Assistive technology:
@@ -18,11 +18,9 @@ the six buttons, the check box and the result label are found by role and name, 
 describes its astronomical event, and pressing a button through its Press action shows the new
 result. A screen reader hears each answer: pressing each of the six buttons gives the label's new
 text as an announcement (or a change of the label's name), also pressing the same one again.
-SIGTERM then ends the program with status 0.
 """
 
 import os
-import signal
 import subprocess
 import sys
 import time
@@ -120,7 +118,6 @@ EVENTS = {
 
 
 def main():
-    program = sys.argv[1]
     heard = []
 
     def hear(event):
@@ -128,84 +125,75 @@ def main():
         heard.append(str(getattr(event.any_data, "name", event.any_data)))
 
     # The accessibility bus starts on demand, through the D-Bus session.
-    at_time = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "support", "at-time")
-    environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    run = subprocess.Popen([at_time, "2300-01-01 00:00:00", program], env=environment)
-    try:
-        app = wait_for("the program on the accessibility bus", application)
-        toolkit = app.get_toolkit_version()
-        announced = tuple(int(part) for part in toolkit.split(".")[:2]) >= (6, 8)
-        heard_as = "announcement" if announced else "name-change"
-        print(f"toolkit {app.get_toolkit_name()} {toolkit}: answers are heard by {heard_as}")
-        pyatspi.Registry.registerEventListener(hear, EVENTS[heard_as])
-        wait_for('the main window "Astronomy Events"',
-                 lambda: find(app, pyatspi.ROLE_FRAME, "Astronomy Events"))
-        result = wait_for("the result label", lambda: find(app, pyatspi.ROLE_LABEL, FIRST_TEXT))
+    app = wait_for("the program on the accessibility bus", application)
+    toolkit = app.get_toolkit_version()
+    announced = tuple(int(part) for part in toolkit.split(".")[:2]) >= (6, 8)
+    heard_as = "announcement" if announced else "name-change"
+    print(f"toolkit {app.get_toolkit_name()} {toolkit}: answers are heard by {heard_as}")
+    pyatspi.Registry.registerEventListener(hear, EVENTS[heard_as])
+    wait_for('the main window "Astronomy Events"',
+             lambda: find(app, pyatspi.ROLE_FRAME, "Astronomy Events"))
+    result = wait_for("the result label", lambda: find(app, pyatspi.ROLE_LABEL, FIRST_TEXT))
 
-        # The keyboard alone.
-        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                        "^Astronomy Events$", "windowfocus", "--sync"], check=True)
-        wait_for('the focus on "Next Full Moon" at start',
-                 lambda: focused_name(app) == "Next Full Moon")
-        box = find(app, pyatspi.ROLE_CHECK_BOX, CHECK_BOX)
-        steps = [
-            ("Return", "Return to press Next Full Moon",
-             lambda: text(result) == "Next Full Moon: 2300-01-06 20:20 UTC"),
-            ("shift+Tab", "Shift+Tab to reach the check box",
-             lambda: focused_name(app) == CHECK_BOX),
-            ("space", "Space to tick the check box",
-             lambda: box.getState().contains(pyatspi.STATE_CHECKED)),
-            *[("Tab", f"Tab to reach {name}", lambda name=name: focused_name(app) == name)
-              for name, _ in BUTTONS],
-            ("Tab", "Tab to come round to the check box", lambda: focused_name(app) == CHECK_BOX),
-            ("shift+Tab", "Shift+Tab to go back to Next Spring Equinox",
-             lambda: focused_name(app) == "Next Spring Equinox"),
-            ("KP_Enter", "Enter to press Next Spring Equinox",
-             lambda: text(result) == "Next Spring Equinox: 2300-03-21 00:38 UTC"),
-        ]
-        for key, what, check in steps:
-            keys(key)
-            wait_for(what, check)
-        print("keyboard: focus, order, Return, Enter, Space")
+    # The keyboard alone.
+    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                    "^Astronomy Events$", "windowfocus", "--sync"], check=True)
+    wait_for('the focus on "Next Full Moon" at start',
+             lambda: focused_name(app) == "Next Full Moon")
+    box = find(app, pyatspi.ROLE_CHECK_BOX, CHECK_BOX)
+    steps = [
+        ("Return", "Return to press Next Full Moon",
+         lambda: text(result) == "Next Full Moon: 2300-01-06 20:20 UTC"),
+        ("shift+Tab", "Shift+Tab to reach the check box",
+         lambda: focused_name(app) == CHECK_BOX),
+        ("space", "Space to tick the check box",
+         lambda: box.getState().contains(pyatspi.STATE_CHECKED)),
+        *[("Tab", f"Tab to reach {name}", lambda name=name: focused_name(app) == name)
+          for name, _ in BUTTONS],
+        ("Tab", "Tab to come round to the check box", lambda: focused_name(app) == CHECK_BOX),
+        ("shift+Tab", "Shift+Tab to go back to Next Spring Equinox",
+         lambda: focused_name(app) == "Next Spring Equinox"),
+        ("KP_Enter", "Enter to press Next Spring Equinox",
+         lambda: text(result) == "Next Spring Equinox: 2300-03-21 00:38 UTC"),
+    ]
+    for key, what, check in steps:
+        keys(key)
+        wait_for(what, check)
+    print("keyboard: focus, order, Return, Enter, Space")
 
-        # Assistive technology.
-        for name, event in BUTTONS:
-            button = find(app, pyatspi.ROLE_PUSH_BUTTON, name)
-            if button is None:
-                fail(f"no push button {name}")
-            if button.description != event:
-                fail(f'{name} describes itself as "{button.description}", not "{event}"')
-        press(find(app, pyatspi.ROLE_PUSH_BUTTON, "Next New Moon"), "Press")
-        wait_for("the Press action to show the next new moon",
-                 lambda: text(result) == "Next New Moon: 2300-01-21 14:42 UTC")
-        press(box, "Toggle")
-        wait_for("the Toggle action to clear the check box",
-                 lambda: not box.getState().contains(pyatspi.STATE_CHECKED))
-        print("assistive technology: roles, names, descriptions, Press and Toggle")
+    # Assistive technology.
+    for name, event in BUTTONS:
+        button = find(app, pyatspi.ROLE_PUSH_BUTTON, name)
+        if button is None:
+            fail(f"no push button {name}")
+        if button.description != event:
+            fail(f'{name} describes itself as "{button.description}", not "{event}"')
+    press(find(app, pyatspi.ROLE_PUSH_BUTTON, "Next New Moon"), "Press")
+    wait_for("the Press action to show the next new moon",
+             lambda: text(result) == "Next New Moon: 2300-01-21 14:42 UTC")
+    press(box, "Toggle")
+    wait_for("the Toggle action to clear the check box",
+             lambda: not box.getState().contains(pyatspi.STATE_CHECKED))
+    print("assistive technology: roles, names, descriptions, Press and Toggle")
 
-        # A screen reader hears each answer. A name changes only when the text does.
-        presses = [name for name, _ in BUTTONS]
-        if heard_as == "announcement":
-            presses.append("Next Spring Equinox")
-        answers = {}
-        for name in presses:
-            heard.clear()
-            press(find(app, pyatspi.ROLE_PUSH_BUTTON, name), "Press")
-            said = wait_for(f"an {heard_as} after pressing {name}", lambda: heard and heard[-1])
-            shown = text(result)
-            if said != shown:
-                fail(f'pressing {name} gave the {heard_as} "{said}", but the label reads "{shown}"')
-            answers[name] = said
-        for name, answer in [("Next Full Moon", "Next Full Moon: 2300-01-06 20:20 UTC"),
-                             ("Next Spring Equinox", "Next Spring Equinox: 2300-03-21 00:38 UTC")]:
-            if answers[name] != answer:
-                fail(f'pressing {name} gave the {heard_as} "{answers[name]}", not "{answer}"')
-        print(f"screen reader: an {heard_as} for each press, equal to the label's text")
-    finally:
-        run.send_signal(signal.SIGTERM)
-        status = run.wait(timeout=15 * SLOWDOWN)
-    if status != 0:
-        fail(f"the program exited with status {status} on SIGTERM")
+    # A screen reader hears each answer. A name changes only when the text does.
+    presses = [name for name, _ in BUTTONS]
+    if heard_as == "announcement":
+        presses.append("Next Spring Equinox")
+    answers = {}
+    for name in presses:
+        heard.clear()
+        press(find(app, pyatspi.ROLE_PUSH_BUTTON, name), "Press")
+        said = wait_for(f"an {heard_as} after pressing {name}", lambda: heard and heard[-1])
+        shown = text(result)
+        if said != shown:
+            fail(f'pressing {name} gave the {heard_as} "{said}", but the label reads "{shown}"')
+        answers[name] = said
+    for name, answer in [("Next Full Moon", "Next Full Moon: 2300-01-06 20:20 UTC"),
+                         ("Next Spring Equinox", "Next Spring Equinox: 2300-03-21 00:38 UTC")]:
+        if answers[name] != answer:
+            fail(f'pressing {name} gave the {heard_as} "{answers[name]}", not "{answer}"')
+    print(f"screen reader: an {heard_as} for each press, equal to the label's text")
 
 
 main()

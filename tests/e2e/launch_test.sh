@@ -27,9 +27,7 @@ scratch=$(mktemp -d)
 trap 'kill -CONT "$XVFB_PID"; rm -rf "$scratch"' EXIT
 chmod 755 "$scratch"
 
-copy=$scratch/$(basename "$program")
-cp "$program" "$copy"
-cp "$costly" "$scratch/splash.png"
+copy=$(program_copy "$scratch" "$program" "$costly")
 touch "$scratch/held"
 launch "$copy" 5<"$scratch/held"
 reader=$(poll "$HANG_MS" first_child "$PROGRAM_PID") || fail "no picture reader: the program hangs"
@@ -92,11 +90,7 @@ for limit in 1 2; do
     fi
 done
 
-latin1=$scratch/caf$'\xe9'
-mkdir "$latin1"
-cp "$program" "$latin1/"
-cp "$picture" "$latin1/splash.png"
-launch "$latin1/$(basename "$program")"
+launch "$(program_copy "$scratch/caf"$'\xe9' "$program" "$picture")"
 x11_splash_came
 [ "$(x11_size "$SPLASH")" = "800 400" ] ||
     fail "in a folder whose name is not UTF-8 the splash is $(x11_size "$SPLASH"), not its picture's 800 400"

@@ -18,11 +18,7 @@ splash_size=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-if [ $# -ge 4 ]; then
-    cp "$program" "$scratch/"
-    cp "$4" "$scratch/splash.png"
-    program="$scratch/$(basename "$program")"
-fi
+[ $# -lt 4 ] || program=$(program_copy "$scratch/program" "$program" "$4")
 
 launch --peak "$scratch/peak" "$program" >"$scratch/stdout"
 x11_splash_came

@@ -26,9 +26,7 @@ mkdir "$scratch/mount"
 "$(dirname "$0")/stalled_fs.py" "$scratch/mount" "$scratch/opened" &
 server=$!
 poll "$HANG_MS" test -e "$scratch/mount/splash.png" || fail "the stalled file system did not come up"
-copy=$scratch/$(basename "$program")
-cp "$program" "$copy"
-ln -s "$scratch/mount/splash.png" "$scratch/splash.png"
+copy=$(program_copy --link "$scratch/program" "$program" "$scratch/mount/splash.png")
 
 launch "$copy"
 x11_splash_came

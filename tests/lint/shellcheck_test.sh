@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Every shell script of the project passes shellcheck, at its strictest, following what each
-# script sources.
+# Every shell script of the project passes shellcheck, with the checks it makes by default,
+# following what each script sources.
 #
 #   tests/lint/shellcheck_test.sh SOURCE_DIR SHELLCHECK
 set -euo pipefail

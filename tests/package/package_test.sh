@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package that build_package.sh built: lintian --pedantic finds no error and no warning
 # in the binary .changes nor in the source package; its program is hardened as the package asks
-# (PIE, full RELRO and BIND_NOW, the strong stack protector, by hardening-check; stack-clash
-# protection, on amd64 the CET branch markers and on arm64 pointer authentication and branch
-# target identification), and says whether CET is switched on; its dependencies come from the
-# binary; it names a maintainer
-# and a home page that its metainfo names too; it installs into a scratch root with the program,
+# (PIE, full RELRO and BIND_NOW, the strong stack protector, by hardening-check; and what this
+# release's dpkg-buildflags gives ARCHITECTURE besides: stack-clash protection, on amd64 the CET
+# branch markers and on arm64 pointer authentication and branch target identification), and says
+# whether CET is switched on; its dependencies come from the binary; it names a maintainer and a
+# home page that its metainfo names too; it installs into a scratch root with the program,
 # its licence, changelog, manual page, desktop entry, AppStream metainfo and icon in the standard
 # places; and, given X11_CLOSE, the program starts from its desktop entry and shows its window.
 #
@@ -43,9 +43,9 @@ done
 dpkg-deb -x "$deb" "$scratch/files"
 program=$scratch/files/usr/bin/vespergild
 # devscripts' hardening-check judges PIE, the stack protector, RELRO and BIND_NOW. Its fortify
-# verdict is shown, not judged: the program's few calls that fortifying could replace (memcpy,
-# memmove, read, poll) all take sizes known only at run time, which the checked forms cannot check,
-# so the compiler keeps the plain ones. Its control-flow check misses the CET markers, and the
+# verdict is shown, not judged: the compiler keeps a plain call wherever it proves it safe at build
+# time, or cannot see the size of the buffer, and the program's calls are all such. Its
+# control-flow check misses the CET markers, and the
 # branch-protection check of newer ones (Debian 13's) looks for arm64's even on amd64: the checks
 # below count the markers of each architecture instead.
 skipped=(--nofortify --nocfprotection)
@@ -63,14 +63,18 @@ dpkg-deb -x "$(echo "$package"/vespergild-dbgsym_*_"$architecture".*deb)" "$scra
 debug_info=$(find "$scratch/debug" -type f -name '*.debug' -exec readelf --debug-dump=info {} + 2>/dev/null) || true
 producers=$(grep 'DW_AT_producer' <<<"$debug_info" | grep -v 'GNU AS' | sort -u) || true
 [ -n "$producers" ] || fail "the dbgsym package names no compiler options"
-flags=(-fstack-protector-strong -fstack-clash-protection)
-[ "$architecture" != arm64 ] || flags+=(-mbranch-protection=standard)
+# What the release's dpkg-buildflags gives the architecture, of the flags checked here.
+given=$(DEB_HOST_ARCH=$architecture DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS)
+flags=(-fstack-protector-strong)
+for flag in -fstack-clash-protection -fcf-protection -mbranch-protection=standard; do
+    [[ " $given " != *" $flag "* ]] || flags+=("$flag")
+done
 for flag in "${flags[@]}"; do
     ! grep -v -e "$flag" <<<"$producers" >/dev/null ||
         fail "some of the program is compiled without $flag"
 done
-checks="the strong stack protector and stack-clash protection in every object"
-if [ "$architecture" = amd64 ]; then
+checks="${flags[*]} in every object"
+if [[ " ${flags[*]} " == *" -fcf-protection "* ]]; then
     # With -fcf-protection every function that can be reached indirectly starts with endbr64:
     # hundreds here. Without it only the C library's start-up code brings its two.
     markers=$("$objdump" -d "$program" | grep -c 'endbr64') || true
@@ -87,7 +91,7 @@ if [ "$architecture" = amd64 ]; then
     else
         checks+=", but CET stays off: the C library's start files are not marked for it"
     fi
-elif [ "$architecture" = arm64 ]; then
+elif [[ " ${flags[*]} " == *" -mbranch-protection=standard "* ]]; then
     # With -mbranch-protection=standard every function that saves its return address signs it
     # first (paciasp), and every other that can be reached indirectly starts with a landing pad
     # (bti c): dozens of each here (GCC 12 marks fewer than 14). Without it there are none.

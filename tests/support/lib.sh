@@ -8,6 +8,26 @@
 SCRIPT=$(realpath "$0")
 SUPPORT=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 
+# The clean-up at exit: this library's own (the launched program killed, its files removed) first,
+# then each that the script sets with trap COMMAND EXIT, in the order set. Here that adds to the
+# clean-up rather than replacing it, so that no later trap drops an earlier one, or this one.
+exit_commands=("kill_launched")
+trap() {
+    if [ $# -eq 2 ] && [ "$2" = EXIT ]; then
+        exit_commands+=("$1")
+    else
+        # shellcheck disable=SC2064 # passed on as the caller wrote it
+        builtin trap "$@"
+    fi
+}
+run_exit_commands() {
+    local exit_command
+    for exit_command in "${exit_commands[@]}"; do
+        eval "$exit_command" || true
+    done
+}
+builtin trap run_exit_commands EXIT
+
 # fail MESSAGE...: says what went wrong and ends the script with status 1.
 fail() {
     echo "FAIL: $*" >&2
@@ -66,18 +86,13 @@ launch_folder=""
 # ended, the largest resident set in KiB that it or its picture reader had, as wait4() reports it.
 # Redirect the call to redirect the program's streams. If the script ends first, it is killed.
 launch() {
-    local at="" peak="" measured=() previous=()
+    local at="" peak="" measured=()
     [ "$1" != --at ] || { at=$2; shift 2; }
     [ "$1" != --peak ] || { peak=$2; shift 2; }
     [ -z "$launched_job" ] || fail "launch: the program launched before still runs"
     if [ -n "$peak" ]; then
         measured=("$(type -P time)" --format=%M --output="$peak")
         [ -n "${measured[0]}" ] || fail "GNU time is missing: scripts/need-packages test installs it"
-    fi
-    eval "previous=($(trap -p EXIT))"
-    if [[ ${previous[2]:-} != kill_launched\;* ]]; then
-        # shellcheck disable=SC2064 # the script's own clean-up, as it stands now
-        trap "kill_launched; ${previous[2]:-}" EXIT
     fi
     [ -n "$launch_folder" ] || launch_folder=$(mktemp -d)
     PROGRAM_STDERR=$launch_folder/stderr
@@ -111,6 +126,22 @@ launch() {
 kill_launched() {
     [ -z "$launched_job" ] || kill -KILL "$PROGRAM_PID" "$launched_job" 2>/dev/null || true
     [ -z "$launch_folder" ] || rm -rf "$launch_folder"
+}
+
+# program_copy [--link] FOLDER PROGRAM [PICTURE]: copies PROGRAM into FOLDER, made where missing,
+# with PICTURE beside it as splash.png (with --link, a symbolic link to PICTURE, which may not be
+# read), and prints the copy's path.
+program_copy() {
+    local link=""
+    [ "$1" != --link ] || { link=1; shift; }
+    mkdir -p "$1"
+    cp "$2" "$1/"
+    if [ $# -ge 3 ] && [ -n "$link" ]; then
+        ln -s "$3" "$1/splash.png"
+    elif [ $# -ge 3 ]; then
+        cp "$3" "$1/splash.png"
+    fi
+    echo "$1/$(basename "$2")"
 }
 
 # first_child PID: the first child process of PID, once there is one.
