@@ -25,13 +25,14 @@ mkdir -p "$XDG_CONFIG_HOME"
 export QT_QPA_PLATFORMTHEME=kde XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=6
 
 # Else the program would keep its look only for want of a theme that changes it, and read left to
-# right for want of a translation.
+# right for want of a translation. The toolkit takes the language from LC_ALL, whether or not the C
+# library has that locale.
 launch env LC_ALL=he_IL.UTF-8 "$program"
 x11_main_window
 grep -q '/platformthemes/KDEPlasmaPlatformTheme' "/proc/$PROGRAM_PID/maps" ||
     fail "KDE's platform theme is not loaded (plasma-integration for Qt 6 is needed)"
 grep -q '/qtbase_he\.qm' "/proc/$PROGRAM_PID/maps" ||
-    fail "the toolkit's Hebrew translation is not loaded (qt6-translations-l10n and locales-all)"
+    fail "the toolkit's Hebrew translation is not loaded (qt6-translations-l10n is needed)"
 x11_settled "$WINDOW" "$output/hebrew.png" || fail "the window did not settle"
 terminate
 

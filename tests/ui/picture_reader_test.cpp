@@ -140,6 +140,8 @@ private slots:
     // 0.6 s, idle, or as near as the largest picture that is read (64 megapixels) comes.
     void picture_shows_on_a_busy_machine()
     {
+        if (!qEnvironmentVariableIsSet("BUSY_MACHINE"))
+            QSKIP("run on its own, with BUSY_MACHINE set: its loops hold every processor");
         const QString path = directory.filePath("progressive.jpg");
         int side = 6000;
         for (int tries = 0;; ++tries) {
