@@ -7,6 +7,7 @@
 # Run on an X server (tests/support/with-xvfb) inside a D-Bus session (dbus-run-session).
 set -euo pipefail
 source "$(dirname "$0")/../support/lib.sh"
+private_session_services
 launch --at "2300-01-01 00:00:00" env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$1"
 "$(dirname "$SCRIPT")/atspi_test.py" || fail "the program failed the checks above"
 terminate

@@ -26,9 +26,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_RUNTIME_DIR=$scratch/runtime
+export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config
 mkdir -p "$XDG_CONFIG_HOME"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
+private_session_services
 # No sound card or sound server is needed, and none of the user's is touched.
 cp -r /etc/speech-dispatcher "$XDG_CONFIG_HOME/"
 echo 'AudioOutputMethod "alsa"' >>"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"

@@ -199,6 +199,20 @@ closed() {
 # the program ended before it when that was not with status 0.
 peak_mib() { echo $(($(tail -n 1 "$1") / 1024)); }
 
+# private_session_services: has the D-Bus session that the script runs in (dbus-run-session) start
+# its services, the accessibility bus among them, on the script's X server and with a runtime
+# folder of the script's own, made here and exported as XDG_RUNTIME_DIR. Else they keep the
+# environment that dbus-run-session had, and every session's accessibility bus takes one socket,
+# ~/.cache/at-spi/bus without XDG_RUNTIME_DIR, or the one in the desktop's runtime folder: the
+# session that ends first removes the socket of one still running, or of the user's desktop.
+private_session_services() {
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR
+    # shellcheck disable=SC2064 # the folder made now
+    trap "rm -rf '$XDG_RUNTIME_DIR'" EXIT
+    dbus-update-activation-environment DISPLAY XDG_RUNTIME_DIR
+}
+
 # on_xvfb WIDTHxHEIGHT [ARG...]: unless it runs there already, runs the calling script again with
 # ARGs on a virtual X server of its own (with-xvfb), in the tests' environment (the file
 # environment) and the project's own fonts, and ends with its status. The fonts are those of the
