@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -137,16 +138,23 @@ private slots:
     // picture that takes the reader over half its budget still shows, every time. Only the
     // reader's own time counts, and a reader that waits for a processor is not stalled. The
     // picture, a progressive JPEG decoded whole, is made to take this build on this machine 0.5 to
-    // 0.6 s, idle, or as near as the largest picture that is read (64 megapixels) comes.
+    // 0.6 s, idle, or as near as the largest picture that is read (64 megapixels) comes. It is
+    // noise: one colour decodes so fast that on a quick machine even the largest took 0.36 s,
+    // little enough to show within the wall-clock bound that this test is there to catch.
     void picture_shows_on_a_busy_machine()
     {
         if (!qEnvironmentVariableIsSet("BUSY_MACHINE"))
             QSKIP("run on its own, with BUSY_MACHINE set: its loops hold every processor");
         const QString path = directory.filePath("progressive.jpg");
-        int side = 6000;
+        int side = 2500;
         for (int tries = 0;; ++tries) {
             QImage picture(side, side, QImage::Format_RGB32);
-            picture.fill(QColor(30, 60, 120));
+            QRandomGenerator noise(static_cast<quint32>(side));
+            for (int y = 0; y < side; ++y) {
+                auto *pixel = reinterpret_cast<QRgb *>(picture.scanLine(y));
+                for (int x = 0; x < side; ++x)
+                    pixel[x] = 0xff000000 | noise.generate();
+            }
             QImageWriter writer(path, "jpeg");
             writer.setProgressiveScanWrite(true);
             QVERIFY(writer.write(picture));
