@@ -2,7 +2,8 @@
 # A splash.png on a file system that never answers its open, as a stalled network mount does: the
 # picture reader waits there in the kernel, where not even SIGKILL ends it, and the program gives
 # it up and goes on without it: its splash comes, plain, then its main window. A SIGTERM while the
-# open stalls ends the program with status 0. Skipped where FUSE cannot be had (no /dev/fuse).
+# open stalls ends the program with status 0. Skipped where FUSE cannot be had: no /dev/fuse, or
+# one that this user may not open (a machine without udev leaves it to root alone).
 #
 # stalled_file_test.sh PROGRAM
 # Run on an X server (tests/support/with-xvfb).
@@ -12,6 +13,10 @@ source "$(dirname "$0")/../support/lib.sh"
 source "$SUPPORT/x11.sh"
 program=$1
 [ -c /dev/fuse ] || { echo "Skipped: no /dev/fuse here, so no file system that stalls"; exit 0; }
+if [ ! -r /dev/fuse ] || [ ! -w /dev/fuse ]; then
+    echo "Skipped: this user may not open /dev/fuse, so no file system that stalls"
+    exit 0
+fi
 scratch=$(mktemp -d)
 server=""
 cleanup() {
