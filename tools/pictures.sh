@@ -31,6 +31,8 @@ fi
 on_xvfb 1280x1024 ${at:+--at "$at"} "$out"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+magick=(convert)
+! command -v magick >/dev/null || magick=(magick)
 
 program=$(realpath "${PROGRAM:-build/app/app/vespergild}")
 mkdir -p "$out"
@@ -90,7 +92,11 @@ press() {
 # press the button with Return.
 press shift+Tab space Tab
 press Return
-cp "$scratch/splash.png" "$scratch/main-window.png" "$out/"
+# The splash's message is fitted to the metrics of the fonts and the toolkit: the picture says where
+# it was made, so that a comparison knows whether those are the same.
+"${magick[@]}" "$scratch/splash.png" -set comment "made on $(system_name)" \
+    -define png:exclude-chunks=date,time "$out/splash.png"
+cp "$scratch/main-window.png" "$out/"
 
 terminate
 echo "Saved pictures of the program: $out/splash.png and $out/main-window.png"

@@ -2,13 +2,10 @@
 
 #include "main_window.h"
 #include "splash.h"
-#include "termination.h"
 
 #include <QIcon>
 #include <QPixmap>
-#include <QSplashScreen>
 #include <QTimer>
-#include <QWindow>
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -27,53 +24,33 @@ Application::Application(int &argc, char **argv)
     // its own translations, which a platform theme may load for the user's language: right to left
     // in Hebrew, Arabic or Persian.
     setLayoutDirection(Qt::LeftToRight);
-    quit_on_termination(*this);
 }
 
 // Out of line, where MainWindow is complete. Members go before the base, so the window is deleted
 // while the toolkit still runs.
 Application::~Application() = default;
 
-void Application::start(std::unique_ptr<QSplashScreen> splash)
+void Application::start(std::unique_ptr<Splash> splash)
 {
     splash_ = std::move(splash);
-    if (termination_requested())
-        return;
+    if (!splash_ || splash_->is_ready())
+        _begin();
+    else
+        connect(splash_.get(), &Splash::ready, this, &Application::_begin);
+}
+
+void Application::_begin()
+{
     if (splash_)
         show_splash(*splash_);
     // A precise timer: a coarse one may fire up to 5% early.
     QTimer::singleShot(5400, Qt::PreciseTimer, this, &Application::_start_main);
 }
 
-int Application::run()
-{
-    // A signal that comes after this question is answered by the event loop.
-    return termination_requested() ? 0 : exec();
-}
-
 void Application::_start_main()
 {
     main_window_ = std::make_unique<MainWindow>();
     main_window_->show();
-    if (!splash_)
-        return;
-    // The toolkit's finish() waits in an event loop of its own, for up to a second, until the
-    // window is exposed; a SIGTERM that comes meanwhile ends the program only after that wait. Once
-    // the window is exposed, finish() closes the splash at once: it is called then.
-    QWindow *window = main_window_->windowHandle();
-    if (window->isExposed())
+    if (splash_)
         splash_->finish(main_window_.get());
-    else
-        window->installEventFilter(this);
-}
-
-bool Application::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Expose && watched == main_window_->windowHandle() &&
-        main_window_->windowHandle()->isExposed()) {
-        watched->removeEventFilter(this);
-        // After the window has handled the event, when it counts as exposed.
-        QTimer::singleShot(0, this, [this] { splash_->finish(main_window_.get()); });
-    }
-    return QApplication::eventFilter(watched, event);
 }

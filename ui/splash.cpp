@@ -6,9 +6,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPixmap>
 #include <QScreen>
-#include <QSplashScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -27,130 +25,6 @@ const QColor background(20, 20, 20);
 
 // The start-up messages, in the order they come.
 const QStringList messages{"Starting...", "Initializing...", "Loading...", "Almost Ready!"};
-
-// The splash window shows its picture whole, in its own proportions, within what the desktop's
-// panels leave of the screen: on a screen with room for it, as it was composed; on a smaller one,
-// smaller. A window manager or compositor may still give the window another shape than asked (a
-// Wayland compositor's bounds): the picture is then scaled by one factor and centred on the
-// background. Either way the window is handed a picture of its own size, which the toolkit's
-// splash draws as it is.
-//
-// The messages are drawn by the toolkit's splash at its foot, in the window's font: the desktop's,
-// made only as small as it takes to stay three clear rows below the maker's name, which on the
-// generated picture ends a few rows above the picture's foot.
-//
-// Closed once, on the main window, and never shown again: it then lets go of its picture and of
-// its native window, whose backing store is another copy of the picture, shared with the window
-// system.
-class Splash : public QSplashScreen
-{
-public:
-    // name_foot: where the maker's name ends on picture, the edge below its lowest drawn row.
-    Splash(const QPixmap &picture, qreal name_foot, Qt::WindowFlags flags)
-        : QSplashScreen(picture, flags)
-        , picture_(picture)
-        , name_foot_(name_foot)
-    {
-        const QRect room = screen()->availableGeometry();
-        const QSize whole = picture_size();
-        if (whole.width() > room.width() || whole.height() > room.height())
-            show_within(whole.scaled(room.size(), Qt::KeepAspectRatio).expandedTo({1, 1}));
-        move(room.center() - rect().center());
-        fit_message_font();
-    }
-
-protected:
-    bool event(QEvent *event) override
-    {
-        // The toolkit's own splash (Qt 6.5 and later) answers its show event by spinning the event
-        // loop for up to a second until its native window is visible. That window is only shown
-        // after the show event has been handled, so the wait always runs its full second, on X11
-        // and Wayland alike, and every timer of start-up would count from a second late. Shown
-        // from an event loop that runs right after, the splash has no need to wait.
-        if (event->type() == QEvent::Show)
-            return QWidget::event(event);
-        if (event->type() == QEvent::ApplicationFontChange)
-            fit_message_font();
-        return QSplashScreen::event(event);
-    }
-
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QSplashScreen::resizeEvent(event);
-        if (picture_.isNull())
-            return;
-        if (size() != pixmap().deviceIndependentSize().toSize()) {
-            show_within(size());
-            move(screen()->availableGeometry().center() - rect().center());
-        }
-        fit_message_font();
-    }
-
-    void closeEvent(QCloseEvent *event) override
-    {
-        QSplashScreen::closeEvent(event);
-        // The window is hidden only after this returns.
-        QTimer::singleShot(0, this, [this] {
-            picture_ = QPixmap();
-            setPixmap(QPixmap());
-            destroy();
-        });
-    }
-
-private:
-    QSize picture_size() const { return picture_.deviceIndependentSize().toSize(); }
-
-    // Where the picture lies in a window of size: scaled by one factor to fit, and centred.
-    QRectF placed(QSizeF size) const
-    {
-        const QSizeF drawn = QSizeF(picture_size()).scaled(size, Qt::KeepAspectRatio);
-        return {QPointF((size.width() - drawn.width()) / 2, (size.height() - drawn.height()) / 2),
-                drawn};
-    }
-
-    // Gives the window a picture of size, in device-independent pixels: the composed one, or that
-    // one placed on the background.
-    void show_within(QSize size)
-    {
-        if (size == picture_size()) {
-            setPixmap(picture_);
-            return;
-        }
-        const qreal ratio = picture_.devicePixelRatio();
-        QPixmap shown((QSizeF(size) * ratio).toSize());
-        shown.setDevicePixelRatio(ratio);
-        shown.fill(background);
-        QPainter painter(&shown);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(placed(size), picture_, picture_.rect());
-        painter.end();
-        setPixmap(shown);
-    }
-
-    // The desktop's font for the messages, at its own size where that fits: the message's highest
-    // drawn row lies three clear rows, and one to spare for smoothing, below the name's lowest. The
-    // messages stand on the foot of the window's text area, five pixels in, on a baseline in whole
-    // pixels.
-    void fit_message_font()
-    {
-        const QRectF drawn = placed(size());
-        const qreal name_foot = drawn.top() + name_foot_ * drawn.height() / picture_size().height();
-        const QString all = messages.join(QString());
-        QFont font = QApplication::font();
-        for (int pixels = QFontInfo(font).pixelSize(); pixels > 1; --pixels) {
-            font.setPixelSize(pixels);
-            const QFontMetricsF metrics(font, this);
-            const qreal top =
-                qRound(height() - 5 - metrics.descent()) + metrics.tightBoundingRect(all).top();
-            if (top >= std::ceil(name_foot) + 4)
-                break;
-        }
-        setFont(font);
-    }
-
-    QPixmap picture_;
-    qreal name_foot_;
-};
 
 // Sizes, positions and fonts are in device-independent pixels; a picture is drawn with all the
 // device pixels that the screens give them (two for one at a scale of 2), so it stays sharp.
@@ -214,14 +88,9 @@ struct Composed
     qreal name_foot;
 };
 
-// Only a regular file, or a link to one, is read: a pipe or a device named like the picture holds
-// none.
-Composed picture_from(const std::filesystem::path &entry)
+// A picture read from splash.png, or the plain one in its place, with the names drawn on it.
+Composed picture_from(QImage image)
 {
-    std::error_code unknown;
-    QImage image = std::filesystem::is_regular_file(entry, unknown)
-                       ? read_picture(entry, qApp->devicePixelRatio())
-                       : QImage();
     QPixmap picture;
     if (image.isNull()) {
         picture = plain_picture();
@@ -262,35 +131,204 @@ Composed generated_picture()
 
 } // namespace
 
-std::filesystem::path program_directory()
+// The window shows its picture whole, in its own proportions, within what the desktop's panels
+// leave of the screen: on a screen with room for it, as it was composed; on a smaller one, smaller.
+// A window manager or compositor may still give the window another shape than asked (a Wayland
+// compositor's bounds): the picture is then scaled by one factor and centred on the background.
+// Either way the window is handed a picture of its own size, which the toolkit's splash draws as
+// it is.
+Splash::Splash(const QPixmap &picture, qreal name_foot)
+    : QSplashScreen(picture, Qt::WindowStaysOnTopHint)
 {
-#ifdef Q_OS_LINUX
-    std::error_code unknown;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", unknown);
-    if (!unknown)
-        return program.parent_path();
-#endif
-    return QCoreApplication::applicationDirPath().toStdU16String();
+    _set_picture(picture, name_foot);
 }
 
-std::unique_ptr<QSplashScreen>
-create_splash(const std::function<std::filesystem::path()> &directory)
+Splash::~Splash() = default;
+
+void Splash::_read(const std::filesystem::path &entry)
+{
+    ready_ = false;
+    reader_ = new PictureReader(entry, qApp->devicePixelRatio(), std::chrono::seconds(1), this);
+    connect(reader_, &PictureReader::read, this, [this](const QImage &image) {
+        reader_->deleteLater();
+        reader_ = nullptr;
+        if (!image.isNull()) {
+            const Composed composed = picture_from(image);
+            _set_picture(composed.picture, composed.name_foot);
+        }
+        _become_ready();
+    });
+    // Most pictures take the reader a few tens of milliseconds; one that comes later takes the
+    // plain picture's place when it comes.
+    QTimer::singleShot(250, this, &Splash::_become_ready);
+}
+
+void Splash::_become_ready()
+{
+    if (ready_)
+        return;
+    ready_ = true;
+    emit ready();
+}
+
+void Splash::_set_picture(const QPixmap &picture, qreal name_foot)
+{
+    picture_ = picture;
+    name_foot_ = name_foot;
+    const QRect room = screen()->availableGeometry();
+    const QSize whole = _picture_size();
+    _show_within(whole.width() > room.width() || whole.height() > room.height()
+                     ? whole.scaled(room.size(), Qt::KeepAspectRatio).expandedTo({1, 1})
+                     : whole);
+    move(room.center() - rect().center());
+    _fit_message_font();
+}
+
+bool Splash::event(QEvent *event)
+{
+    // The toolkit's own splash (Qt 6.5 and later) answers its show event by spinning the event
+    // loop for up to a second until its native window is visible. That window is only shown after
+    // the show event has been handled, so the wait always runs its full second, on X11 and Wayland
+    // alike, and every timer of start-up would count from a second late. Shown from an event loop
+    // that runs right after, the splash has no need to wait.
+    if (event->type() == QEvent::Show)
+        return QWidget::event(event);
+    if (event->type() == QEvent::ApplicationFontChange)
+        _fit_message_font();
+    return QSplashScreen::event(event);
+}
+
+void Splash::resizeEvent(QResizeEvent *event)
+{
+    QSplashScreen::resizeEvent(event);
+    if (picture_.isNull())
+        return;
+    if (size() != pixmap().deviceIndependentSize().toSize()) {
+        _show_within(size());
+        move(screen()->availableGeometry().center() - rect().center());
+    }
+    _fit_message_font();
+}
+
+// Closed once, on the main window, and never shown again.
+void Splash::closeEvent(QCloseEvent *event)
+{
+    QSplashScreen::closeEvent(event);
+    delete reader_;
+    reader_ = nullptr;
+    // The window is hidden only after this returns. Its backing store is another copy of the
+    // picture, shared with the window system.
+    QTimer::singleShot(0, this, [this] {
+        picture_ = QPixmap();
+        setPixmap(QPixmap());
+        destroy();
+    });
+}
+
+QSize Splash::_picture_size() const
+{
+    return picture_.deviceIndependentSize().toSize();
+}
+
+// Where the picture lies in a window of size: scaled by one factor to fit, and centred.
+QRectF Splash::_placed(QSizeF size) const
+{
+    const QSizeF drawn = QSizeF(_picture_size()).scaled(size, Qt::KeepAspectRatio);
+    return {QPointF((size.width() - drawn.width()) / 2, (size.height() - drawn.height()) / 2),
+            drawn};
+}
+
+// Gives the window a picture of size, in device-independent pixels: the composed one, or that one
+// placed on the background.
+void Splash::_show_within(QSize size)
+{
+    if (size == _picture_size()) {
+        setPixmap(picture_);
+        return;
+    }
+    const qreal ratio = picture_.devicePixelRatio();
+    QPixmap shown((QSizeF(size) * ratio).toSize());
+    shown.setDevicePixelRatio(ratio);
+    shown.fill(background);
+    QPainter painter(&shown);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(_placed(size), picture_, picture_.rect());
+    painter.end();
+    setPixmap(shown);
+}
+
+std::unique_ptr<Splash> create_splash(const std::function<std::filesystem::path()> &directory)
 {
     try {
-        // A dangling link is an entry too.
+        // The entry itself, following no link: a dangling link is an entry too. What lies behind
+        // it is the reader's to open, which may wait on a file system that never answers.
         const std::filesystem::path entry = directory() / "splash.png";
         std::error_code unknown;
-        const bool present =
-            std::filesystem::exists(std::filesystem::symlink_status(entry, unknown));
-        const Composed composed = present ? picture_from(entry) : generated_picture();
-        return std::make_unique<Splash>(composed.picture, composed.name_foot,
-                                        Qt::WindowStaysOnTopHint);
+        if (!std::filesystem::exists(std::filesystem::symlink_status(entry, unknown))) {
+            const Composed composed = generated_picture();
+            return std::make_unique<Splash>(composed.picture, composed.name_foot);
+        }
+        const Composed plain = picture_from(QImage());
+        auto splash = std::make_unique<Splash>(plain.picture, plain.name_foot);
+        splash->_read(entry);
+        return splash;
     } catch (const std::exception &error) {
         std::cout << "Splash error: " << error.what() << std::endl;
     } catch (...) {
         std::cout << "Splash error: " << std::endl;
     }
     return nullptr;
+}
+
+// The messages are in the desktop's font, at its own size where that fits and never below 10 px,
+// on the picture as composed; shown smaller, the splash shrinks them with its picture. Their
+// highest drawn row lies three clear rows, and one to spare for smoothing, below the name's lowest;
+// they stand five pixels above the picture's foot where there is room for that, lower where there
+// is not, and only where the picture is shrunk so far that even at its foot they would touch the
+// name are they made smaller still.
+void Splash::_fit_message_font()
+{
+    const QRectF drawn = _placed(size());
+    const qreal k = drawn.height() / _picture_size().height();
+    const QString all = messages.join(QString());
+    // The messages at pixels px, standing on foot less margin: their highest drawn row's top, and
+    // their baseline, in whole pixels.
+    struct Line
+    {
+        QFont font;
+        qreal top;
+        qreal baseline;
+    };
+    const auto line = [&](qreal pixels, qreal foot, qreal margin) {
+        QFont font = QApplication::font();
+        font.setPixelSize(std::max(1, qRound(pixels)));
+        const QRectF ink = QFontMetricsF(font, this).tightBoundingRect(all);
+        const qreal baseline = std::floor(foot - margin - ink.bottom());
+        return Line{font, baseline + ink.top(), baseline};
+    };
+    int pixels = std::max(QFontInfo(QApplication::font()).pixelSize(), 10);
+    while (pixels > 10 && line(pixels, _picture_size().height(), 0).top < std::ceil(name_foot_) + 4)
+        --pixels;
+
+    const qreal room = std::ceil(drawn.top() + name_foot_ * k) + 4;
+    qreal shown = pixels * k;
+    while (shown > 1 && line(shown, drawn.bottom(), 0).top < room)
+        shown -= 1;
+    const qreal margin = std::clamp(line(shown, drawn.bottom(), 0).top - room, qreal(0), 5 * k);
+    const Line placed = line(shown, drawn.bottom(), margin);
+    message_font_ = placed.font;
+    message_baseline_ = placed.baseline;
+    update();
+}
+
+// The message, the last line of what showMessage() was given, in white, centred at the foot.
+void Splash::drawContents(QPainter *painter)
+{
+    const QString message = this->message().section('\n', -1);
+    painter->setFont(message_font_);
+    painter->setPen(Qt::white);
+    const qreal width = QFontMetricsF(message_font_, this).horizontalAdvance(message);
+    painter->drawText(QPointF((this->width() - width) / 2, message_baseline_), message);
 }
 
 void show_splash(QSplashScreen &splash)

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Whatever the launcher left it, the program and its picture reader behave:
-# - killed with SIGKILL while its reader reads a costly picture, it leaves no reader behind; the
-#   reader shows in ps and top by its own name, and holds no descriptor of the launcher's;
-# - started with SIGTERM and SIGINT blocked, a SIGTERM ends it with status 0;
-# - started with SIGALRM blocked, a SIGTERM while its X server does not answer ends it with status 0
-#   all the same, saying on standard error that it did not end by itself;
+# - killed with SIGKILL, or ended with SIGTERM (status 0), while its reader reads a costly
+#   picture, it leaves no reader behind; the reader shows in ps and top by its own name, and holds
+#   no descriptor of the launcher's;
+# - a SIGTERM ends it with status 0 however it was started: with SIGTERM and SIGINT blocked; with
+#   SIGALRM blocked, while its X server does not answer; with standard error a pipe that is full,
+#   so that the toolkit's first warning blocks; with no signal left to queue (a pending-signal
+#   limit of 0); with a process limit of 1 or 2, which leaves no room for the toolkit's threads
+#   (the kernel does not apply that limit to root: as root, the program runs as nobody);
 # - SIGALRM keeps its meaning: an alarm that the launcher set before it started, or a SIGALRM sent
 #   to it, ends it as it ends any program (status 142);
-# - started with a process limit of 1 or 2, which leaves no room for the toolkit's threads, it says
-#   so on standard error and ends with a status other than 0, or, with room after all, its main
-#   window comes. The kernel does not apply that limit to root: as root, the program runs as nobody;
 # - in a folder whose name is not UTF-8, it shows its splash.png.
 #
 # launch_test.sh PROGRAM COSTLY_PICTURE PICTURE
@@ -40,6 +40,12 @@ reap "$HANG_MS" || fail "the program did not end on SIGKILL"
 poll "$HANG_MS" ended "$reader" || fail "the reader still runs after its program was killed"
 echo "no reader left after SIGKILL"
 
+launch "$copy"
+reader=$(poll "$HANG_MS" first_child "$PROGRAM_PID") || fail "no picture reader: the program hangs"
+terminate
+poll "$HANG_MS" ended "$reader" || fail "the reader still runs after its program ended on SIGTERM"
+echo "no reader left after SIGTERM"
+
 # With python3 -c "$blocking" "SIGNAL..." PROGRAM, the program starts with the signals named
 # blocked.
 blocking='import os, signal, sys
@@ -53,11 +59,31 @@ terminate
 launch python3 -c "$blocking" SIGALRM "$program"
 x11_main_window
 kill -STOP "$XVFB_PID"
-stop
+terminate
 kill -CONT "$XVFB_PID"
-[ "$PROGRAM_STATUS" -eq 0 ] || fail "the program exited with status $PROGRAM_STATUS on SIGTERM"
-grep -q ': did not end after SIGTERM' "$PROGRAM_STDERR" ||
-    fail "the program did not say that it had to be ended"
+
+# Standard error a pipe that nobody reads, filled before the program starts; the program holds its
+# read end, so that a write waits rather than fails.
+full_stderr='import os, sys
+read_end, write_end = os.pipe()
+os.set_blocking(write_end, False)
+try:
+    while True:
+        os.write(write_end, b"." * 4096)
+except BlockingIOError:
+    pass
+os.set_blocking(write_end, True)
+os.set_inheritable(read_end, True)
+os.dup2(write_end, 2)
+os.execv(sys.argv[1], sys.argv[1:])'
+launch env -u XDG_RUNTIME_DIR python3 -c "$full_stderr" "$program"
+poll "$HANG_MS" grep -q pipe_write "/proc/$PROGRAM_PID/wchan" ||
+    fail "the program never waited to write its standard error"
+terminate
+
+launch prlimit --sigpending=0 "$program"
+x11_splash_came
+terminate
 
 launch perl -e 'alarm 2; exec @ARGV' "$program"
 reap "$HANG_MS" || fail "an alarm set before the program started did not end it"
@@ -74,20 +100,12 @@ echo "SIGALRM ended it with 142"
 # The copy in the scratch folder, which nobody may run, where the build may be out of its reach.
 as_user=()
 [ "$(id -u)" -ne 0 ] || as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-window_or_end() { ended "$PROGRAM_PID" || [ -n "$(x11_title "$MAIN_TITLE")" ]; }
 for limit in 1 2; do
     launch env -u XDG_RUNTIME_DIR "${as_user[@]}" prlimit --nproc="$limit" "$copy"
-    poll "$HANG_MS" window_or_end || fail "under a limit of $limit processes the program hangs"
-    if ended "$PROGRAM_PID"; then
-        reap "$HANG_MS"
-        [ "$PROGRAM_STATUS" -ne 0 ] || fail "under a limit of $limit processes it ended with 0"
-        grep -q 'cannot start its threads.*ulimit -u' "$PROGRAM_STDERR" ||
-            fail "under a limit of $limit processes it ended without saying why"
-        echo "under a limit of $limit processes it said why and ended with $PROGRAM_STATUS"
-    else
-        terminate
-        echo "under a limit of $limit processes its main window came"
-    fi
+    poll "$HANG_MS" grep -q 'Thread creation error' "$PROGRAM_STDERR" ||
+        fail "under a limit of $limit processes the toolkit started every thread it wanted"
+    terminate
+    echo "under a limit of $limit processes SIGTERM ended it with 0"
 done
 
 launch "$(program_copy "$scratch/caf"$'\xe9' "$program" "$picture")"

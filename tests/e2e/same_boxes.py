@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Whether two pictures of a window show the same widgets, drawn the same, in the same places.
 
-    same_boxes.py ACTUAL REFERENCE
+    same_boxes.py [--splash | --splash-as-reference] ACTUAL REFERENCE
 
 A window's widgets lie on its plain background in rows, one above the other. Each row of widgets
 is a box: the rows of pixels that differ from the background, between rows that do not, and the
@@ -10,6 +10,12 @@ boxes, each the same size and drawn pixel for pixel the same. A box may lie up t
 away from where the reference has it, and the window may be up to two pixels larger or smaller:
 toolkit versions round a layout's spacing differently. A wrong text, colour, widget or a layout
 that moves a widget further fails. Prints what differs, and exits 1 then.
+
+On a splash, the message (the lowest row of boxes) is drawn in the desktop's font at a size fitted
+to that font's metrics, which change with the font's and the toolkit's versions: with --splash it is
+not compared with the reference but must stand at least three clear rows below the maker's name
+(the row above it), be at least 9 rows high, as a 10 px font draws it, and be centred, at the
+foot. --splash-as-reference, for a picture made where the reference was, compares it too.
 """
 
 import shutil
@@ -92,8 +98,31 @@ def drawn_alike(drawn, ref_drawn):
     return differing * 3 <= len(drawn) * len(drawn[0]) // 100
 
 
+def message_faults(width, height, found):
+    """What is wrong with the splash's message, the lowest row of boxes in found."""
+    lowest = found[-1][1]
+    message = [box for box in found if box[1] + len(box[2]) > lowest]
+    above = [box for box in found if box not in message]
+    top = min(box[1] for box in message)
+    bottom = max(box[1] + len(box[2]) for box in message)
+    left = min(box[0] for box in message)
+    right = max(box[0] + len(box[2][0]) // 3 for box in message)
+    name_bottom = max((box[1] + len(box[2]) for box in above), default=0)
+    faults = []
+    if top - name_bottom < GAP:
+        faults.append(f"the message begins {top - name_bottom} rows below the maker's name")
+    if bottom - top < 9:
+        faults.append(f"the message is {bottom - top} rows high, too small to read")
+    if abs(left + right - width) > 2 * SLACK:
+        faults.append(f"the message spans columns {left} to {right}: not centred in {width}")
+    if height - bottom > 8:
+        faults.append(f"the message ends {height - bottom} rows above the foot")
+    return faults, len(message)
+
+
 def main():
-    actual_path, reference_path = sys.argv[1:3]
+    splash = sys.argv[1] if sys.argv[1].startswith("--") else ""
+    actual_path, reference_path = sys.argv[2:4] if splash else sys.argv[1:3]
     width, height, actual_rows = pixels(actual_path)
     ref_width, ref_height, reference_rows = pixels(reference_path)
     faults = []
@@ -103,6 +132,12 @@ def main():
     ref_colour, reference = boxes(ref_width, reference_rows)
     if colour != ref_colour:
         faults.append(f"the background is #{colour.hex()}, not #{ref_colour.hex()}")
+    if splash and actual and reference:
+        message, count = message_faults(width, height, actual)
+        faults += message
+        if splash == "--splash":
+            actual = actual[:-count]
+            reference = reference[:-message_faults(ref_width, ref_height, reference)[1]]
     if len(actual) != len(reference):
         faults.append(f"{len(actual)} boxes, not {len(reference)}")
     for (left, top, drawn), (ref_left, ref_top, ref_drawn) in zip(actual, reference):

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # same_boxes.py, on the main window's reference picture and copies of it changed as a toolkit
-# update changes it (kept) and as a fault would (refused).
+# update changes it (kept) and as a fault would (refused); and on the splash's, whose message
+# another release's fonts draw a size smaller (kept with --splash alone).
 #
-#   same_boxes_test.sh PICTURE
+#   same_boxes_test.sh PICTURE SPLASH
 set -euo pipefail
 source "$(dirname "$0")/../support/lib.sh"
 same_boxes=$(dirname "$0")/same_boxes.py
 reference=$1
+splash=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 magick=(convert)
@@ -47,6 +49,26 @@ for name in row_fewer text_higher; do
 done
 for name in brighter_result button_lower background smaller_title; do
     ! "$same_boxes" "$scratch/$name.png" "$reference" >"$scratch/out" ||
+        fail "$name: taken as the same: $(cat "$scratch/out")"
+    echo "$name: refused, as \"$(head -n 1 "$scratch/out")\""
+done
+
+# The splash's message, in the rows below the maker's name, cleared and drawn again where GEOMETRY
+# says, as ImageMagick changes it with ARGUMENTs.
+message() {
+    "${magick[@]}" "$splash" \( "$splash" -crop 120x15+340+584 +repage "${@:3}" \) \
+        -fill '#141414' -draw 'rectangle 340,584 459,598' -geometry "$2" -composite "$scratch/$1.png"
+}
+message smaller_message +346+585 -resize 90%
+message raised_message +340+582
+message message_aside +352+584
+"$same_boxes" --splash "$scratch/smaller_message.png" "$splash" >"$scratch/out" ||
+    fail "smaller_message: refused with --splash: $(cat "$scratch/out")"
+echo "smaller_message: the same with --splash"
+! "$same_boxes" --splash-as-reference "$scratch/smaller_message.png" "$splash" >"$scratch/out" ||
+    fail "smaller_message: taken as the same with --splash-as-reference"
+for name in raised_message message_aside; do
+    ! "$same_boxes" --splash "$scratch/$name.png" "$splash" >"$scratch/out" ||
         fail "$name: taken as the same: $(cat "$scratch/out")"
     echo "$name: refused, as \"$(head -n 1 "$scratch/out")\""
 done

@@ -162,14 +162,6 @@ reap() {
     copy_job=""
 }
 
-# ended_on_its_own: fails if the program said it did not end after a signal and was ended by its
-# own watch: a shut-down that hung.
-ended_on_its_own() {
-    local said
-    said=$(grep ': did not end after SIG' "$PROGRAM_STDERR" || true)
-    [ -z "$said" ] || fail "the program hung at its end: $said"
-}
-
 # stop: sends SIGTERM to the launched program and waits for it to end, saying how long it took;
 # fails if it hangs.
 stop() {
@@ -180,11 +172,10 @@ stop() {
     echo "ended $(($(now_ms) - sent)) ms after SIGTERM"
 }
 
-# terminate: stop, and fail unless the program ended by itself with status 0.
+# terminate: stop, and fail unless the program ended with status 0.
 terminate() {
     stop
     [ "$PROGRAM_STATUS" -eq 0 ] || fail "the program exited with status $PROGRAM_STATUS on SIGTERM"
-    ended_on_its_own
 }
 
 # closed: after its window was closed, waits for the launched program to end, and fails unless it
@@ -192,8 +183,10 @@ terminate() {
 closed() {
     reap "$HANG_MS" || fail "the program did not end after its window closed: it hangs"
     [ "$PROGRAM_STATUS" -eq 0 ] || fail "the program exited with status $PROGRAM_STATUS"
-    ended_on_its_own
 }
+
+# system_name: this system's name and release, as /etc/os-release gives it.
+system_name() { (. /etc/os-release && echo "$PRETTY_NAME"); }
 
 # peak_mib FILE: the peak that launch --peak wrote into FILE, in MiB. GNU time writes a line on how
 # the program ended before it when that was not with status 0.

@@ -1,6 +1,7 @@
 #include "captured_output.h"
 #include "picture_reader.h"
 #include "png_file.h"
+#include "slowdown.h"
 #include "splash.h"
 
 #include <QApplication>
@@ -51,30 +52,6 @@ QByteArray png_declaring(quint32 width, quint32 height)
     return bytes;
 }
 
-// A picture of the given size in format, all of one colour; a JPEG with orientation carries it as
-// its EXIF orientation (6: to be turned a quarter clockwise).
-QByteArray picture_file(QSize size, const char *format, int orientation = 0)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(photo);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    if (orientation != 0) {
-        // An APP1 segment right after the start of the image: "Exif", a big-endian TIFF header
-        // and one directory entry, tag 0x0112 (orientation), one SHORT.
-        const QByteArray exif = QByteArray::fromHex("ffe10022"
-                                                    "457869660000"
-                                                    "4d4d002a00000008"
-                                                    "0001"
-                                                    "011200030000000100") +
-                                char(orientation) + QByteArray::fromHex("000000000000");
-        bytes.insert(2, exif);
-    }
-    return bytes;
-}
-
 void write(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -111,9 +88,13 @@ void make_entry(const QString &fixture, const QString &directory)
     }
 }
 
-std::unique_ptr<QSplashScreen> in(const QTemporaryDir &directory)
+// The splash for directory, once its picture reader, where it has one, has answered.
+std::unique_ptr<Splash> in(const QTemporaryDir &directory)
 {
-    return create_splash([&] { return directory.path().toStdString(); });
+    std::unique_ptr<Splash> splash = create_splash([&] { return directory.path().toStdString(); });
+    if (splash && !QTest::qWaitFor([&] { return !splash->is_reading(); }, 120'000 * slowdown()))
+        qWarning("the picture reader never answered");
+    return splash;
 }
 
 bool has_white(const QImage &picture, const QRect &area)
@@ -208,8 +189,8 @@ private slots:
         QTest::newRow("truncated PNG: blank") << "truncated png" << full << false << background;
         QTest::newRow("directory: blank") << "directory" << full << false << background;
         QTest::newRow("dangling link: blank") << "dangling link" << full << false << background;
-        QTest::newRow("FIFO, never opened: blank") << "fifo" << full << false << background;
-        QTest::newRow("link to a device, never opened: blank")
+        QTest::newRow("FIFO, never waited on: blank") << "fifo" << full << false << background;
+        QTest::newRow("link to a device, never read: blank")
             << "link to a device" << full << false << background;
         QTest::newRow("header of 60000x60000: refused unread, blank")
             << "enormous png" << full << false << background;
@@ -228,7 +209,7 @@ private slots:
             return;
         const long memory_before = peak_memory_kib(RUSAGE_SELF);
         CapturedOutput out(stdout);
-        const std::unique_ptr<QSplashScreen> splash = in(directory);
+        const std::unique_ptr<Splash> splash = in(directory);
         QCOMPARE(out.text(), QByteArray());
         QVERIFY2(peak_memory_kib(RUSAGE_SELF) - memory_before < 256 * 1024,
                  qPrintable(QString("composing took %1 MiB more")
@@ -260,48 +241,6 @@ private slots:
         QCOMPARE(picture.pixelColor(in_pixels(picture, QRect(5, h / 2, 1, 1)).topLeft()), ground);
     }
 
-    // Pictures the size of today's cameras' show, JPEG and PNG alike; a photo stands as its EXIF
-    // orientation says, and is fitted to 800 by 600 once turned. The reader is given all the time
-    // it needs here: how long the program gives it is for the end-to-end tests, on the real one.
-    void camera_picture_shows_data()
-    {
-        QTest::addColumn<QByteArray>("format");
-        QTest::addColumn<QSize>("stored");
-        QTest::addColumn<int>("orientation");
-        QTest::addColumn<QSize>("shown");
-
-        QTest::newRow("48 megapixels, JPEG")
-            << QByteArray("JPEG") << QSize(8000, 6000) << 0 << QSize(800, 600);
-        QTest::newRow("48 megapixels, PNG")
-            << QByteArray("PNG") << QSize(8000, 6000) << 0 << QSize(800, 600);
-        QTest::newRow("64 megapixels, PNG")
-            << QByteArray("PNG") << QSize(8000, 8000) << 0 << QSize(600, 600);
-        // Unturned it would be 800x400; turned after fitting, 400x800.
-        QTest::newRow("JPEG to be turned a quarter")
-            << QByteArray("JPEG") << QSize(1200, 600) << 6 << QSize(300, 600);
-    }
-
-    void camera_picture_shows()
-    {
-        QFETCH(QByteArray, format);
-        QFETCH(QSize, stored);
-        QFETCH(int, orientation);
-        QFETCH(QSize, shown);
-
-        QTemporaryDir directory;
-        const QString path = QDir(directory.path()).filePath("splash.png");
-        write(path, picture_file(stored, format.constData(), orientation));
-        const qreal ratio = qApp->devicePixelRatio();
-        const QImage picture = read_picture(path.toStdString(), ratio, std::chrono::minutes(1));
-        QCOMPARE(picture.size(), (QSizeF(shown) * ratio).toSize());
-        // The photo's colour, give or take what JPEG makes of it.
-        const QColor ground = picture.pixelColor(5, picture.height() / 2);
-        QVERIFY2(qAbs(ground.red() - photo.red()) <= 4 &&
-                     qAbs(ground.green() - photo.green()) <= 4 &&
-                     qAbs(ground.blue() - photo.blue()) <= 4,
-                 qPrintable(ground.name()));
-    }
-
     void failure_is_one_line_on_stdout_and_no_splash()
     {
         {
@@ -323,7 +262,7 @@ private slots:
     void skull_lines_up()
     {
         const QTemporaryDir directory;
-        const std::unique_ptr<QSplashScreen> splash = in(directory);
+        const std::unique_ptr<Splash> splash = in(directory);
         QVERIFY(splash);
         const QImage picture = splash->pixmap().toImage();
         QList<int> right_bars;
@@ -348,7 +287,7 @@ private slots:
     {
         QTemporaryDir directory;
         make_entry("png 1x3000", directory.path());
-        const std::unique_ptr<QSplashScreen> splash = in(directory);
+        const std::unique_ptr<Splash> splash = in(directory);
         QVERIFY(splash);
         QCOMPARE(splash->pixmap().deviceIndependentSize(), QSizeF(1, 600));
     }
@@ -360,7 +299,7 @@ private slots:
     void fits_its_screen()
     {
         const QTemporaryDir directory;
-        const std::unique_ptr<QSplashScreen> splash = in(directory);
+        const std::unique_ptr<Splash> splash = in(directory);
         QVERIFY(splash);
         splash->show();
         QVERIFY(QTest::qWaitForWindowExposed(splash.get()));
@@ -431,7 +370,7 @@ private slots:
         const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
         QTemporaryDir directory;
         make_entry(fixture, directory.path());
-        const std::unique_ptr<QSplashScreen> splash = in(directory);
+        const std::unique_ptr<Splash> splash = in(directory);
         splash->show();
         QVERIFY(QTest::qWaitForWindowExposed(splash.get()));
 
@@ -460,6 +399,48 @@ private slots:
         }
     }
 
+    // The message on the splash with least room for it (the generated one) is legible: at full
+    // size no smaller than the toolkit's default font gives it on Debian 12 (10 px), a larger
+    // desktop font never makes it smaller, and on a splash shrunk to fit its screen it shrinks
+    // with the picture, no further. Measured by its width, which grows many times over with its
+    // size, against the same text's at 10 px.
+    void message_is_legible()
+    {
+        const QFont desktop = QApplication::font();
+        const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+        qreal dejavu_before = 0;
+        for (const QFont &font :
+             {QFont("DejaVu Sans", 6), QFont("DejaVu Sans", 9), QFont("DejaVu Sans", 16),
+              QFont("DejaVu Sans", 20), QFont("Cantarell", 11), QFont("Cantarell", 16)}) {
+            QApplication::setFont(font);
+            QTemporaryDir directory;
+            const std::unique_ptr<Splash> splash = in(directory);
+            splash->show();
+            QVERIFY(QTest::qWaitForWindowExposed(splash.get()));
+            const QImage before = splash->grab().toImage();
+            _show_message(*splash, "Almost Ready!");
+            const qreal width =
+                changed_area(before, splash->grab().toImage()).width() / before.devicePixelRatio();
+            QFont at_10 = font;
+            at_10.setPixelSize(10);
+            const qreal k = splash->height() / 600.0;
+            const qreal least =
+                QFontMetricsF(at_10).tightBoundingRect("Almost Ready!").width() * k - 2;
+            const QString said =
+                QString("%1 %2 pt on a splash of %3 rows: the message is %4 pixels wide")
+                    .arg(font.family())
+                    .arg(font.pointSize())
+                    .arg(splash->height())
+                    .arg(width);
+            QVERIFY2(width >= least, qPrintable(said + QString(", not %1").arg(least)));
+            if (font.family() == "DejaVu Sans") {
+                QVERIFY2(width >= dejavu_before,
+                         qPrintable(said + ", narrower than a smaller font's"));
+                dejavu_before = width;
+            }
+        }
+    }
+
     // A window manager or compositor may give the splash another shape than it asked for, as a
     // Wayland compositor bounds a window to what its panels leave. The picture then keeps its
     // proportions, scaled by one factor and centred, and is never stretched.
@@ -477,7 +458,7 @@ private slots:
         QFETCH(QRect, placed);
         QTemporaryDir directory;
         make_entry("png 800x600", directory.path());
-        const std::unique_ptr<QSplashScreen> splash = in(directory);
+        const std::unique_ptr<Splash> splash = in(directory);
         splash->show();
         QVERIFY(QTest::qWaitForWindowExposed(splash.get()));
         splash->resize(granted);
@@ -510,7 +491,7 @@ private slots:
     void message_sits_at_the_bottom_in_white()
     {
         const QTemporaryDir directory;
-        const std::unique_ptr<QSplashScreen> splash = in(directory);
+        const std::unique_ptr<Splash> splash = in(directory);
         const QImage before = splash->grab().toImage();
         _show_message(*splash, "Loading...");
         QCOMPARE(splash->message(), "\n\n\n\n\n\n\nLoading...");

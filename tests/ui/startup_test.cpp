@@ -15,8 +15,7 @@ private slots:
     void splash_with_its_messages_until_the_main_window_at_5400_ms()
     {
         const QTemporaryDir empty;
-        std::unique_ptr<QSplashScreen> splash =
-            create_splash([&] { return empty.path().toStdString(); });
+        std::unique_ptr<Splash> splash = create_splash([&] { return empty.path().toStdString(); });
         // Showing the splash does not wait for it to be on screen, running the event loop again
         // and again, as the toolkit's own splash does from Qt 6.5: the first message and the main
         // window count from the moment their timers are set, which is only after it. A timer that

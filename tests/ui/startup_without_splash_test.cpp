@@ -15,7 +15,7 @@ private slots:
     void main_window_still_comes_at_5400_ms()
     {
         CapturedOutput out(stdout);
-        std::unique_ptr<QSplashScreen> splash = create_splash(
+        std::unique_ptr<Splash> splash = create_splash(
             []() -> std::filesystem::path { throw std::runtime_error("disk on fire"); });
         QCOMPARE(out.text(), QByteArray("Splash error: disk on fire\n"));
         QVERIFY(!splash);

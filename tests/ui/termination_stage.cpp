@@ -1,18 +1,19 @@
-// Start-up as the program's main runs it, with a signal raised at one stage of it:
+// Start-up as the program's main runs it, with a signal at one stage of it:
 //
 //   termination_stage STAGE SIGNAL     (SIGNAL: SIGTERM or SIGINT)
 //
-// The stages: "before the application object", "in its constructor", "composing the splash",
-// "showing the splash", "just before exec", "inside exec". Ends with the event loop's status, and
-// prints "ended before the main window" when the signal ended it before the main window came.
-//
-// Or, as a program whose main thread does not end after the signal: "waiting for ever" (on what
-// never comes) or "working for ever" (never done).
+// Prints STAGE on standard output once it is there, then raises SIGNAL: "before the application
+// object", "in its constructor", "composing the splash", "showing the splash", "just before exec",
+// "inside exec", "in a nested event loop". Or it stays there for the signal to come from outside:
+// "waiting for ever" (on what never comes) or "working for ever" (never done). Should the program
+// go on after the signal, it prints "went on after the signal" and ends with its event loop's
+// status.
 #include "application.h"
 #include "dark_palette.h"
+#include "signals.h"
 #include "splash.h"
-#include "termination.h"
 
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -20,14 +21,24 @@
 #include <cstring>
 #include <iostream>
 
+#include <unistd.h>
+
 namespace {
 
 const char *stage = "";
 int signal_number = SIGTERM;
 
+bool at(const char *here)
+{
+    if (std::strcmp(stage, here) != 0)
+        return false;
+    std::cout << stage << std::endl;
+    return true;
+}
+
 void raise_at(const char *here)
 {
-    if (std::strcmp(stage, here) == 0)
+    if (at(here))
         std::raise(signal_number);
 }
 
@@ -36,12 +47,8 @@ class RaiseAtShow : public QObject
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        // Some platforms, and the toolkit's own splash from 6.5 on, spin the event loop while a
-        // window is shown, before the program's own loop runs: the signal's wake-up is taken there.
-        if (event->type() == QEvent::Show && std::strcmp(stage, "showing the splash") == 0) {
-            std::raise(signal_number);
-            QCoreApplication::processEvents();
-        }
+        if (event->type() == QEvent::Show)
+            raise_at("showing the splash");
         return false;
     }
 };
@@ -55,14 +62,12 @@ int main(int argc, char *argv[])
     stage = argv[1];
     signal_number = std::strcmp(argv[2], "SIGINT") == 0 ? SIGINT : SIGTERM;
 
-    catch_termination_signals();
-    if (std::strcmp(stage, "waiting for ever") == 0 ||
-        std::strcmp(stage, "working for ever") == 0) {
-        std::raise(signal_number);
+    end_on_termination_signals();
+    if (at("waiting for ever"))
+        for (;;)
+            pause();
+    if (at("working for ever")) {
         static volatile std::sig_atomic_t never = 0;
-        if (std::strcmp(stage, "waiting for ever") == 0)
-            for (;;)
-                pause();
         while (!never) {
         }
     }
@@ -72,7 +77,7 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     apply_dark_palette(app);
     const QTemporaryDir empty;
-    std::unique_ptr<QSplashScreen> splash = create_splash([&] {
+    std::unique_ptr<Splash> splash = create_splash([&] {
         raise_at("composing the splash");
         return empty.path().toStdString();
     });
@@ -80,10 +85,17 @@ int main(int argc, char *argv[])
     if (splash)
         splash->installEventFilter(&raise_at_show);
     QTimer::singleShot(0, [] { raise_at("inside exec"); });
+    QTimer::singleShot(0, [] {
+        QEventLoop nested;
+        QTimer::singleShot(0, &nested, [&nested] {
+            raise_at("in a nested event loop");
+            nested.quit();
+        });
+        nested.exec();
+    });
     app.start(std::move(splash));
     raise_at("just before exec");
-    const int status = app.run();
-    if (!app.main_window())
-        std::cout << "ended before the main window" << std::endl;
+    const int status = app.exec();
+    std::cout << "went on after the signal" << std::endl;
     return status;
 }
