@@ -11,6 +11,10 @@
 # testing today) is named with apt's reason and left out, and the rest runs; where CI is set,
 # that is a failure instead. The format leg is the format test, which is then skipped.
 #
+# A leg that fails does not stop the others. The command ends with two lines: each leg with its
+# tests' counts, or why it did not run; then the totals over all legs, "N passed, N failed,
+# N skipped". It fails when any test or leg did.
+#
 #   scripts/test.sh [--arm64-program]
 #
 # --arm64-program adds the whole program for 64-bit ARM: built against Debian's arm64 toolkit, its
@@ -38,7 +42,7 @@ fi
 
 purposes=(test wayland pictures)
 presets=(release sanitize clang)
-skipped=()
+unavailable=()
 legs=(windows arm64 format)
 [ -z "$arm64_program" ] || legs=(windows format)
 for leg in "${legs[@]}"; do
@@ -46,13 +50,13 @@ for leg in "${legs[@]}"; do
         purposes+=("$leg")
         [ "$leg" = format ] || presets+=("$leg")
     else
-        skipped+=("$leg")
+        unavailable+=("$leg")
         echo "The $leg leg cannot run here: this system's apt sources lack what it needs." >&2
         echo "  ${reason//$'\n'/$'\n'  }" >&2
     fi
 done
-if [ ${#skipped[@]} -gt 0 ] && [ -n "${CI:-}" ]; then
-    echo "In CI every leg must run: ${skipped[*]} could not." >&2
+if [ ${#unavailable[@]} -gt 0 ] && [ -n "${CI:-}" ]; then
+    echo "In CI every leg must run: ${unavailable[*]} could not." >&2
     exit 1
 fi
 scripts/need-packages "${purposes[@]}"
@@ -61,15 +65,58 @@ scripts/check-build-dir
 # Twice as many tests as processors: most of an end-to-end test's time is the program's own wait
 # before its main window.
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(($(nproc) * 2))}"
+# Every leg runs whatever another did, and their counts are added up. Ctrl+C ends the command, not
+# only the leg it stops: cmake and ctest exit on it with a status, after which bash would go on.
+trap 'exit 130' INT
+passed=0 failed=0 skipped=0 outcomes=()
+
+# junit_counts FILE: "PASSED FAILED SKIPPED" of the tests in ctest's JUnit file FILE, as ctest
+# itself counts them: a test that did not run is skipped where it asked to be (SKIP_RETURN_CODE,
+# SKIP_REGULAR_EXPRESSION) or was disabled, and failed where it could not run (its program missing,
+# its fixture failed).
+junit_counts() {
+    awk '/<testcase / {
+            status = $0; sub(/.* status="/, "", status); sub(/".*/, "", status)
+            if (status == "run") passed++
+            else if (status == "disabled") skipped++
+            else if (status == "notrun") notrun = 1
+            else failed++
+        }
+        notrun && /<skipped message="SKIP_/ { skipped++; notrun = 0 }
+        /<\/testcase>/ { if (notrun) failed++; notrun = 0 }
+        END { print passed + 0, failed + 0, skipped + 0 }' "$1"
+}
+
+# run_leg PRESET [COMMAND...]: runs COMMAND, if any, then the workflow PRESET, and adds its tests
+# to the totals. ctest writes their results into the leg's build folder (outputJUnitFile in the
+# test presets, which share their workflow's name). A leg that fails without a failed test, having
+# stopped before its tests or found none, counts as one failure.
+run_leg() {
+    local junit=build/$1/ctest-$1.xml status=0 counts=(0 0 0)
+    rm -f "$junit"
+    { [ $# -eq 1 ] || "${@:2}"; } && cmake --workflow --preset "$1" || status=$?
+    [ ! -f "$junit" ] || read -r -a counts < <(junit_counts "$junit")
+    if [ "$status" -ne 0 ] && [ "${counts[1]}" -eq 0 ]; then
+        counts[1]=1
+        outcomes+=("$1 ended with status $status and no failed test (counted as 1 failed)")
+    elif [ ! -f "$junit" ]; then
+        counts[1]=1
+        outcomes+=("$1 left no test results (counted as 1 failed)")
+    else
+        outcomes+=("$1 ${counts[0]} passed, ${counts[1]} failed, ${counts[2]} skipped")
+    fi
+    passed=$((passed + counts[0])) failed=$((failed + counts[1])) skipped=$((skipped + counts[2]))
+}
+
 for preset in "${presets[@]}"; do
-    cmake --workflow --preset "$preset"
+    run_leg "$preset"
 done
-if [ -n "$arm64_program" ]; then
-    started=$SECONDS
-    scripts/need-packages -a arm64 arm64 arm64-program
-    cmake --workflow --preset arm64-program
-    echo "The arm64 program's leg passed in $((SECONDS - started)) s."
-fi
-if [ ${#skipped[@]} -gt 0 ]; then
-    echo "Every test passed, but these legs did not run (see above for why): ${skipped[*]}."
-fi
+[ -z "$arm64_program" ] || run_leg arm64-program scripts/need-packages -a arm64 arm64 arm64-program
+for leg in "${unavailable[@]}"; do
+    outcomes+=("$leg not run: this system's apt sources lack what it needs (see above)")
+done
+# The legs, then the verdict over them all, alone on the last line.
+line=$(printf '; %s' "${outcomes[@]}")
+echo "Legs: ${line#; }"
+echo "$passed passed, $failed failed, $skipped skipped"
+[ "$failed" -eq 0 ] || exit 1

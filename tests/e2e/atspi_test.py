@@ -18,6 +18,9 @@ the six buttons, the check box and the result label are found by role and name, 
 describes its astronomical event, and pressing a button through its Press action shows the new
 result. A screen reader hears each answer: pressing each of the six buttons gives the label's new
 text as an announcement (or a change of the label's name), also pressing the same one again.
+
+The waits catch only a hang. A name missing once the main window is up with all its buttons, or a
+step whose outcome is not the one expected, fails at once, naming the text it did not find.
 """
 
 import os
@@ -36,6 +39,7 @@ BUTTONS = [
     ("Next Winter Solstice", "December solstice"),
     ("Next Spring Equinox", "March equinox"),
 ]
+TITLE = "Astronomy Events"
 CHECK_BOX = "Show times in UTC"
 FIRST_TEXT = "Click a button to see the next event time"
 # How many times longer than usual this machine may take (the build's SLOWDOWN).
@@ -65,6 +69,19 @@ def wait_for(what, check, timeout=60):
     fail(f"{what}, within {timeout} s")
 
 
+def outcome(what, observe, expected, before=None):
+    """Waits until observe() gives something other than None and before: the outcome of what was
+    done, which must be expected. Any other outcome fails at once, naming both: it is what the
+    program made of the step, and waiting longer cannot change it."""
+    def changed():
+        value = observe()
+        return None if value is None or value == before else [value]
+
+    found = wait_for(what, changed)[0]
+    if found != expected:
+        fail(f'{what}: "{found}", not "{expected}"')
+
+
 def descendants(node):
     for child in node:
         if child is not None:
@@ -79,15 +96,40 @@ def application():
     return None
 
 
-def find(app, role, name):
-    for node in descendants(app):
+def find(root, role, name):
+    for node in descendants(root):
         if node.getRole() == role and node.name == name:
             return node
     return None
 
 
-def focused_name(app):
-    for node in descendants(app):
+def the(window, role, name):
+    """The node of that role and name in the whole window: a name that is not there now will not
+    come, and the failure names those of that role that are."""
+    node = find(window, role, name)
+    if node is None:
+        there = [f'"{other.name}"' for other in descendants(window) if other.getRole() == role]
+        kind = str(role).removeprefix("ROLE_").lower().replace("_", " ")
+        fail(f'no {kind} "{name}" in the window; its {kind}s: {", ".join(there) or "none"}')
+    return node
+
+
+def main_window(app):
+    """The program's main window once it is on screen with as many push buttons as it has events:
+    its tree is then whole, whatever the buttons are called. The splash is no frame, and is left
+    out of every search, as it may go while one walks it."""
+    for node in app:
+        if node is not None and node.getRole() == pyatspi.ROLE_FRAME \
+                and node.getState().contains(pyatspi.STATE_SHOWING):
+            buttons = [child for child in descendants(node)
+                       if child.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+            if len(buttons) >= len(BUTTONS):
+                return node
+    return None
+
+
+def focused_name(window):
+    for node in descendants(window):
         if node.getState().contains(pyatspi.STATE_FOCUSED):
             return node.name
     return None
@@ -131,49 +173,58 @@ def main():
     heard_as = "announcement" if announced else "name-change"
     print(f"toolkit {app.get_toolkit_name()} {toolkit}: answers are heard by {heard_as}")
     pyatspi.Registry.registerEventListener(hear, EVENTS[heard_as])
-    wait_for('the main window "Astronomy Events"',
-             lambda: find(app, pyatspi.ROLE_FRAME, "Astronomy Events"))
-    result = wait_for("the result label", lambda: find(app, pyatspi.ROLE_LABEL, FIRST_TEXT))
+    # Only the window's coming may take long; once it is whole, a name missing fails at once.
+    window = wait_for(f"the main window with its {len(BUTTONS)} push buttons",
+                      lambda: main_window(app))
+    if window.name != TITLE:
+        fail(f'no window "{TITLE}"; the program shows "{window.name}"')
+    result = the(window, pyatspi.ROLE_LABEL, FIRST_TEXT)
+    box = the(window, pyatspi.ROLE_CHECK_BOX, CHECK_BOX)
+    buttons = {name: the(window, pyatspi.ROLE_PUSH_BUTTON, name) for name, _ in BUTTONS}
 
-    # The keyboard alone.
+    # The keyboard alone. What a key does shows once what it changes has changed (the focus moves,
+    # the text or the state is new): then it must be what is expected.
     subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                    "^Astronomy Events$", "windowfocus", "--sync"], check=True)
-    wait_for('the focus on "Next Full Moon" at start',
-             lambda: focused_name(app) == "Next Full Moon")
-    box = find(app, pyatspi.ROLE_CHECK_BOX, CHECK_BOX)
+                    f"^{TITLE}$", "windowfocus", "--sync"], check=True)
+
+    def focus():
+        return focused_name(window)
+
+    def answer():
+        return text(result)
+
+    def ticked():
+        return box.getState().contains(pyatspi.STATE_CHECKED)
+
+    outcome("the focus at start", focus, "Next Full Moon")
     steps = [
-        ("Return", "Return to press Next Full Moon",
-         lambda: text(result) == "Next Full Moon: 2300-01-06 20:20 UTC"),
-        ("shift+Tab", "Shift+Tab to reach the check box",
-         lambda: focused_name(app) == CHECK_BOX),
-        ("space", "Space to tick the check box",
-         lambda: box.getState().contains(pyatspi.STATE_CHECKED)),
-        *[("Tab", f"Tab to reach {name}", lambda name=name: focused_name(app) == name)
-          for name, _ in BUTTONS],
-        ("Tab", "Tab to come round to the check box", lambda: focused_name(app) == CHECK_BOX),
-        ("shift+Tab", "Shift+Tab to go back to Next Spring Equinox",
-         lambda: focused_name(app) == "Next Spring Equinox"),
-        ("KP_Enter", "Enter to press Next Spring Equinox",
-         lambda: text(result) == "Next Spring Equinox: 2300-03-21 00:38 UTC"),
+        ("Return", "Return to press Next Full Moon", answer,
+         "Next Full Moon: 2300-01-06 20:20 UTC"),
+        ("shift+Tab", "Shift+Tab to reach the check box", focus, CHECK_BOX),
+        ("space", "Space to tick the check box", ticked, True),
+        *[("Tab", f"Tab to reach {name}", focus, name) for name, _ in BUTTONS],
+        ("Tab", "Tab to come round to the check box", focus, CHECK_BOX),
+        ("shift+Tab", "Shift+Tab to go back to Next Spring Equinox", focus,
+         "Next Spring Equinox"),
+        ("KP_Enter", "Enter to press Next Spring Equinox", answer,
+         "Next Spring Equinox: 2300-03-21 00:38 UTC"),
     ]
-    for key, what, check in steps:
+    for key, what, observe, expected in steps:
+        before = observe()
         keys(key)
-        wait_for(what, check)
+        outcome(what, observe, expected, before)
     print("keyboard: focus, order, Return, Enter, Space")
 
     # Assistive technology.
     for name, event in BUTTONS:
-        button = find(app, pyatspi.ROLE_PUSH_BUTTON, name)
-        if button is None:
-            fail(f"no push button {name}")
-        if button.description != event:
-            fail(f'{name} describes itself as "{button.description}", not "{event}"')
-    press(find(app, pyatspi.ROLE_PUSH_BUTTON, "Next New Moon"), "Press")
-    wait_for("the Press action to show the next new moon",
-             lambda: text(result) == "Next New Moon: 2300-01-21 14:42 UTC")
+        if buttons[name].description != event:
+            fail(f'{name} describes itself as "{buttons[name].description}", not "{event}"')
+    before = answer()
+    press(buttons["Next New Moon"], "Press")
+    outcome("the Press action on Next New Moon", answer, "Next New Moon: 2300-01-21 14:42 UTC",
+            before)
     press(box, "Toggle")
-    wait_for("the Toggle action to clear the check box",
-             lambda: not box.getState().contains(pyatspi.STATE_CHECKED))
+    outcome("the Toggle action on the check box", ticked, False, True)
     print("assistive technology: roles, names, descriptions, Press and Toggle")
 
     # A screen reader hears each answer. A name changes only when the text does.
@@ -183,16 +234,16 @@ def main():
     answers = {}
     for name in presses:
         heard.clear()
-        press(find(app, pyatspi.ROLE_PUSH_BUTTON, name), "Press")
+        press(buttons[name], "Press")
         said = wait_for(f"an {heard_as} after pressing {name}", lambda: heard and heard[-1])
         shown = text(result)
         if said != shown:
             fail(f'pressing {name} gave the {heard_as} "{said}", but the label reads "{shown}"')
         answers[name] = said
-    for name, answer in [("Next Full Moon", "Next Full Moon: 2300-01-06 20:20 UTC"),
-                         ("Next Spring Equinox", "Next Spring Equinox: 2300-03-21 00:38 UTC")]:
-        if answers[name] != answer:
-            fail(f'pressing {name} gave the {heard_as} "{answers[name]}", not "{answer}"')
+    for name, expected in [("Next Full Moon", "Next Full Moon: 2300-01-06 20:20 UTC"),
+                           ("Next Spring Equinox", "Next Spring Equinox: 2300-03-21 00:38 UTC")]:
+        if answers[name] != expected:
+            fail(f'pressing {name} gave the {heard_as} "{answers[name]}", not "{expected}"')
     print(f"screen reader: an {heard_as} for each press, equal to the label's text")
 
 

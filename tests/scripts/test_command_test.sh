@@ -5,7 +5,9 @@
 # where CI is set, it fails before building anything instead. Told --arm64-program, it adds arm64
 # to dpkg's architectures as root (an ordinary user is told how, and nothing runs) and runs the
 # arm64 program's leg last, with that leg's packages for arm64, in place of the calculations' arm64
-# leg; untold, it never touches dpkg.
+# leg; untold, it never touches dpkg. Every leg runs whatever another did, and the command ends with
+# a line of the legs and the totals over them on the last, from what the real ctest said of a few
+# tests standing in for each leg's; it fails when any test or leg did.
 #
 #   tests/scripts/test_command_test.sh SOURCE_DIR
 set -euo pipefail
@@ -26,7 +28,28 @@ fi
 echo "need-packages \$*" >>"$log"
 STAND_IN
 printf '#!/bin/sh\n' >"$scratch/tree/scripts/check-build-dir"
-printf '#!/bin/sh\necho "cmake $*" >>"%s"\n' "$log" >"$scratch/bin/cmake"
+# cmake --workflow --preset LEG: the leg named in BROKEN fails before its tests, the one in FAILING
+# has a test fail and another that cannot run, and the others pass, with a test skipped in each.
+# The real ctest runs these tests and writes its results where the presets have it.
+mkdir "$scratch/leg"
+cat >"$scratch/leg/CTestTestfile.cmake" <<'TESTS'
+add_test(passes true)
+add_test(skips sh -c "exit 77")
+set_tests_properties(skips PROPERTIES SKIP_RETURN_CODE 77)
+add_test(fails false)
+add_test(cannot_run /nonexistent/program)
+set_tests_properties(fails cannot_run PROPERTIES LABELS failing)
+TESTS
+cat >"$scratch/bin/cmake" <<STAND_IN
+#!/bin/sh
+echo "cmake \$*" >>"$log"
+leg=\$3
+[ "\$leg" != "\$BROKEN" ] || exit 1
+mkdir -p "build/\$leg"
+set -- --test-dir "$scratch/leg" --output-junit "\$PWD/build/\$leg/ctest-\$leg.xml"
+[ "\$leg" = "\$FAILING" ] || set -- "\$@" -LE failing
+exec "$(command -v ctest)" "\$@"
+STAND_IN
 # dpkg knows the architectures in FOREIGN, and logs any it is asked to add; id says USER_ID.
 cat >"$scratch/bin/dpkg" <<STAND_IN
 #!/bin/sh
@@ -45,16 +68,17 @@ run() {
     while [ $# -gt 0 ] && [ "$1" != -- ]; do settings+=("$1") && shift; done
     [ $# -eq 0 ] || shift
     rm -f "$log"
-    env -u CI PATH="$scratch/bin:$PATH" UNAVAILABLE=none FOREIGN= "${settings[@]}" \
+    env -u CI PATH="$scratch/bin:$PATH" UNAVAILABLE=none FOREIGN= BROKEN= FAILING= "${settings[@]}" \
         "$scratch/tree/scripts/test.sh" "$@" >"$scratch/out" 2>&1
 }
 presets() { sed -n 's/^cmake --workflow --preset //p' "$log" | tr '\n' ' '; }
+legs_line() { tail -n 2 "$scratch/out" | head -n 1; }
 
 run UNAVAILABLE=none || fail "with every leg available: exit status $?: $(cat "$scratch/out")"
 grep -qxF "need-packages test wayland pictures windows arm64 format" "$log" ||
     fail "with every leg available, installed: $(cat "$log")"
 [ "$(presets)" = "release sanitize clang windows arm64 " ] || fail "with every leg, ran: $(presets)"
-! grep -q "did not run" "$scratch/out" || fail "with every leg, said: $(cat "$scratch/out")"
+[[ $(legs_line) != *"not run"* ]] || fail "with every leg, said: $(legs_line)"
 ! grep -q "^dpkg" "$log" || fail "untold, it changed dpkg: $(cat "$log")"
 echo "with every leg available, all five run, and dpkg's architectures stay as they were"
 
@@ -91,7 +115,7 @@ grep -qxF "need-packages test wayland pictures arm64 format" "$log" || fail "wit
 [ "$(presets)" = "release sanitize clang arm64 " ] || fail "without Wine, ran: $(presets)"
 if ! grep -qF "The windows leg cannot run here" "$scratch/out" ||
     ! grep -qF "Depends: wine64 but it is not installable" "$scratch/out" ||
-    ! tail -n 1 "$scratch/out" | grep -qF "did not run (see above for why): windows."; then
+    [[ $(legs_line) != *"; windows not run: this system's apt sources lack what it needs (see above)" ]]; then
     fail "without Wine, the leg is not named with its reason: $(cat "$scratch/out")"
 fi
 echo "a leg this system cannot provide is named with apt's reason, and the others run"
@@ -101,7 +125,7 @@ grep -qxF "need-packages test wayland pictures windows arm64" "$log" ||
     fail "without clang-format-19, installed: $(cat "$log")"
 [ "$(presets)" = "release sanitize clang windows arm64 " ] ||
     fail "without clang-format-19, ran: $(presets)"
-tail -n 1 "$scratch/out" | grep -qF "did not run (see above for why): format." ||
+[[ $(legs_line) == *"; format not run: "* ]] ||
     fail "without clang-format-19, the format leg is not named: $(cat "$scratch/out")"
 echo "the format leg has no build of its own: without it, every build runs"
 
@@ -111,3 +135,22 @@ run UNAVAILABLE=windows CI=true || status=$?
 [ ! -e "$log" ] || fail "in CI without Wine, it went on: $(cat "$log")"
 grep -qF "In CI every leg must run: windows" "$scratch/out" || fail "in CI, it said: $(cat "$scratch/out")"
 echo "in CI a leg that cannot run fails the command"
+
+# The closing lines, whether every leg passes, one fails a test or one stops before its tests: each
+# leg runs, with its counts in the legs' line, and the verdict counts the failures. A test that
+# cannot run fails; one that asks to be skipped is skipped.
+while IFS='|' read -r setting status leg verdict; do
+    actual=0
+    run ${setting:+"$setting"} || actual=$?
+    case=${setting:-every leg passing}
+    [ "$actual" -eq "$status" ] || fail "with $case: exit status $actual: $(cat "$scratch/out")"
+    [ "$(presets)" = "release sanitize clang windows arm64 " ] || fail "with $case, ran: $(presets)"
+    [[ $(legs_line) == "Legs: "*"$leg"* ]] || fail "with $case, the legs: $(legs_line)"
+    [ "$(tail -n 1 "$scratch/out")" = "$verdict" ] ||
+        fail "with $case, the verdict: $(tail -n 1 "$scratch/out")"
+done <<'CASES'
+|0|release 1 passed, 0 failed, 1 skipped; sanitize 1 passed|5 passed, 0 failed, 5 skipped
+FAILING=sanitize|1|; sanitize 1 passed, 2 failed, 1 skipped; clang 1 passed|5 passed, 2 failed, 5 skipped
+BROKEN=release|1|release ended with status 1 and no failed test (counted as 1 failed); sanitize|4 passed, 1 failed, 4 skipped
+CASES
+echo "every leg runs, and the command ends with the legs and the verdict over them, failing with a leg"
