@@ -43,6 +43,9 @@ MainWindow::MainWindow(Clock now, QWidget *parent)
     , clock(std::move(now))
 {
     setWindowTitle("Astronomy Events");
+    // The height asked for is less than the layout needs (425 rows with the project's fonts), so
+    // the window opens as tall as its layout, whatever height up to that is written here: to
+    // change the window's height, change what it holds.
     resize(520, 390);
 
     auto *central = new QWidget;
