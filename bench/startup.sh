@@ -7,7 +7,8 @@
 #
 #   bench/startup.sh [RUNS] [BUILD_DIR]     (defaults: 7 runs, build/release)
 #
-# First window: from launch to the first window on screen (the splash, for the program).
+# First window: from launch to the first window on screen (the splash, for the program), or, with a
+# splash.png, to the reader's answer on it where that comes later.
 # Idle memory: resident set size once the program is idle with its main window up and the splash
 # closed; for the least program, once its window is up. Peak memory: the largest resident set of
 # the program and of its picture reader, up to the end. Prints the medians and their ratios.
@@ -34,6 +35,11 @@ measure() {
     launch --peak "$scratch/peak" "$1" >/dev/null 2>&1
     x11_wait "$HANG_MS" any_window "$PROGRAM_PID" >/dev/null
     shown=$(now_ms)
+    # A picture that comes after the plain splash comes as its reader ends.
+    if reader=$(first_child "$PROGRAM_PID"); then
+        poll "$HANG_MS" ended "$reader" || fail "the picture reader never ended"
+        shown=$(now_ms)
+    fi
     "$2"
     sleep 1 # let it settle: deferred deletes, the last paint
     idle=$(rss_kib "$PROGRAM_PID")
@@ -78,6 +84,6 @@ echo "  first window: program $program_ms ms, least window $least_ms ms, ratio $
 echo "  idle RSS:     program $(mib "$program_kib") MiB, least window $(mib "$least_kib") MiB, ratio $(ratio "$program_kib" "$least_kib")"
 for kind in "${kinds[@]}"; do
     read -r ms _ peak < <(medians "$scratch/$kind.runs")
-    echo "  with $kind as splash.png: splash at $ms ms ($(ratio "$ms" "$program_ms") times none's)," \
+    echo "  with $kind as splash.png: answer at $ms ms ($(ratio "$ms" "$program_ms") times none's)," \
         "peak RSS $(mib "$peak") MiB ($(mib $((peak - program_peak))) MiB above none's $(mib "$program_peak") MiB)"
 done
