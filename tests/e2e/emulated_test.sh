@@ -24,8 +24,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 launch --at "2026-12-15 12:00:00" "$program" >"$scratch/stdout" 2>"$scratch/stderr"
 echo "running under ${EMULATOR[0]}"
 x11_splash_came
-size=$(x11_size "$SPLASH")
-[ "$size" = "800 600" ] || fail "the splash is $size, not 800 600"
+x11_splash_sized "800 600"
 x11_main_window
 x11_splash_went
 

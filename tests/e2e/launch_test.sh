@@ -110,7 +110,6 @@ done
 
 launch "$(program_copy "$scratch/caf"$'\xe9' "$program" "$picture")"
 x11_splash_came
-[ "$(x11_size "$SPLASH")" = "800 400" ] ||
-    fail "in a folder whose name is not UTF-8 the splash is $(x11_size "$SPLASH"), not its picture's 800 400"
+x11_splash_sized "800 400"
 echo "in a folder whose name is not UTF-8 its picture shows"
 terminate

@@ -22,9 +22,11 @@ trap 'rm -rf "$scratch"' EXIT
 
 launch --peak "$scratch/peak" "$program" >"$scratch/stdout"
 x11_splash_came
-size=$(x11_size "$SPLASH")
-[ "$splash_size" = any ] || [ "$size" = "$splash_size" ] ||
-    fail "the splash is $size, not $splash_size"
+# With a picture, the splash's size for good: once its reader has answered and ended.
+if [ $# -ge 4 ] && reader=$(first_child "$PROGRAM_PID"); then
+    poll "$HANG_MS" ended "$reader" || fail "the picture reader never ended"
+fi
+[ "$splash_size" = any ] || x11_splash_sized "$splash_size"
 x11_main_window
 x11_splash_went
 [ "$CAME" -ge 5400 ] || fail "the window came before 5400 ms"

@@ -108,6 +108,14 @@ x11_splash_came() {
     echo "splash on screen $(($(now_ms) - LAUNCHED)) ms after launch"
 }
 
+# x11_splash_sized SIZE: waits until SPLASH is SIZE ("800 400", in the screen's pixels), as once its
+# picture has come in place of the plain one; fails, naming its size, if it never is.
+x11_splash_sized() {
+    poll "$HANG_MS" x11_sized "$SPLASH" "$1" ||
+        fail "the splash is $(x11_size "$SPLASH"), not $1"
+}
+x11_sized() { [ "$(x11_size "$1")" = "$2" ]; }
+
 # x11_splash_went: fails unless SPLASH goes, as the main window is up.
 x11_splash_went() {
     x11_gone "$SPLASH" "$HANG_MS" || fail "the splash stayed after the main window came up"
