@@ -82,6 +82,11 @@ bool bind_to_program(pid_t program, rlim_t seconds)
     prctl(PR_SET_NAME, "vespergild-read");
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer's bookkeeping, which unwinds the stack at every allocation in the tests,
+    // costs the reader many times its own processor time.
+    seconds *= 10;
+#endif
     const rlimit processor{seconds, seconds + 1};
     setrlimit(RLIMIT_CPU, &processor);
     return true;

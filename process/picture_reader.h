@@ -12,9 +12,10 @@ class QSocketNotifier;
 // in ps and top), so that no picture, however it is made, costs the program more than a fixed
 // budget, and no file system, however slow, holds up the program. The reader opens the file
 // without blocking and reads it only where it is a regular file. It may take budget of its own
-// processor time and 256 MiB of address space beyond its start; a picture of more than 64
-// megapixels is refused before anything is decoded. It ends with its program and leaves no core
-// file. How much its start takes and which pictures the budget lets through, docs/startup.md says.
+// processor time (ten times that in AddressSanitizer builds) and 256 MiB of address space beyond
+// its start (no limit there); a picture of more than 64 megapixels is refused before anything is
+// decoded. It ends with its program and leaves no core file. How much its start takes and which
+// pictures the budget lets through, docs/startup.md says.
 class PictureReader : public QObject
 {
     Q_OBJECT
