@@ -282,10 +282,10 @@ std::unique_ptr<Splash> create_splash(const std::function<std::filesystem::path(
 
 // The messages are in the desktop's font, at its own size where that fits and never below 10 px,
 // on the picture as composed; shown smaller, the splash shrinks them with its picture. Their
-// highest drawn row lies three clear rows, and one to spare for smoothing, below the name's lowest;
-// they stand five pixels above the picture's foot where there is room for that, lower where there
-// is not, and only where the picture is shrunk so far that even at its foot they would touch the
-// name are they made smaller still.
+// highest drawn row lies three clear rows, and one to spare for smoothing where there is room,
+// below the name's lowest; they stand five pixels above the picture's foot where there is room
+// for that, lower where there is not, and only where the picture is shrunk so far that even at
+// its foot they would come nearer the name are they made smaller still.
 void Splash::_fit_message_font()
 {
     const QRectF drawn = _placed(size());
@@ -307,14 +307,17 @@ void Splash::_fit_message_font()
         return Line{font, baseline + ink.top(), baseline};
     };
     int pixels = std::max(QFontInfo(QApplication::font()).pixelSize(), 10);
-    while (pixels > 10 && line(pixels, _picture_size().height(), 0).top < std::ceil(name_foot_) + 4)
+    while (pixels > 10 && line(pixels, _picture_size().height(), 1).top < std::ceil(name_foot_) + 3)
         --pixels;
 
-    const qreal room = std::ceil(drawn.top() + name_foot_ * k) + 4;
+    // At least three clear rows below the name and one above the window's edge; the room left
+    // goes first to a row to spare for smoothing, then to the margin, up to five pixels.
+    const qreal clear = std::ceil(drawn.top() + name_foot_ * k) + 3;
     qreal shown = pixels * k;
-    while (shown > 1 && line(shown, drawn.bottom(), 0).top < room)
+    while (shown > 1 && line(shown, drawn.bottom(), 1).top < clear)
         shown -= 1;
-    const qreal margin = std::clamp(line(shown, drawn.bottom(), 0).top - room, qreal(0), 5 * k);
+    const qreal spare = line(shown, drawn.bottom(), 1).top - clear;
+    const qreal margin = 1 + std::clamp(spare - 1, qreal(0), 5 * k - 1);
     const Line placed = line(shown, drawn.bottom(), margin);
     message_font_ = placed.font;
     message_baseline_ = placed.baseline;

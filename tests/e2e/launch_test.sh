@@ -5,7 +5,7 @@
 #   no descriptor of the launcher's;
 # - a SIGTERM ends it with status 0 however it was started: with SIGTERM and SIGINT blocked; with
 #   SIGALRM blocked, while its X server does not answer; with standard error a pipe that is full,
-#   so that the toolkit's first warning blocks; with no signal left to queue (a pending-signal
+#   so that a thread waits to write the toolkit's logging; with no signal left to queue (a pending-signal
 #   limit of 0); with a process limit of 1 or 2, which leaves no room for the toolkit's threads
 #   (the kernel does not apply that limit to root: as root, the program runs as nobody);
 # - SIGALRM keeps its meaning: an alarm that the launcher set before it started, or a SIGALRM sent
@@ -76,9 +76,10 @@ os.set_blocking(write_end, True)
 os.set_inheritable(read_end, True)
 os.dup2(write_end, 2)
 os.execv(sys.argv[1], sys.argv[1:])'
-launch env -u XDG_RUNTIME_DIR python3 -c "$full_stderr" "$program"
-poll "$HANG_MS" grep -q pipe_write "/proc/$PROGRAM_PID/wchan" ||
-    fail "the program never waited to write its standard error"
+# Every category of the toolkit's logging on, so that some thread soon waits to write.
+launch env QT_LOGGING_RULES='*.debug=true' python3 -c "$full_stderr" "$program"
+writing() { grep -qs pipe_write "/proc/$PROGRAM_PID"/task/*/wchan; }
+poll "$HANG_MS" writing || fail "the program never waited to write its standard error"
 terminate
 
 launch prlimit --sigpending=0 "$program"

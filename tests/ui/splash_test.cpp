@@ -519,9 +519,14 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    // The splash has its picture read by this program started again as a reader.
-    if (is_picture_reader(argc, argv))
+    // The splash has its picture read by this program started again as a reader. What the splash
+    // composes is tested here, not what the reader's budget lets through (picture_reader_test): on
+    // a machine busy with the whole suite, a reader may need more processor time than its second.
+    if (is_picture_reader(argc, argv)) {
+        char budget[] = "60";
+        argv[3] = budget;
         return run_picture_reader(argv);
+    }
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     SplashTest test;
