@@ -38,12 +38,6 @@ program=$(realpath "${PROGRAM:-build/app/app/vespergild}")
 mkdir -p "$out"
 [ -w "$out" ] || fail "cannot write pictures into $out"
 
-if [ -n "$at" ]; then
-    launch --at "$at" "$program"
-else
-    launch "$program"
-fi
-
 # The splash changes its message every 1350 ms from when it was shown, and shows the last from 4050
 # ms until the main window comes, at 5400 ms or, on a busy machine, later. It is seen here some
 # time after it was shown, so from 2700 ms after it was seen it shows the third message or the
@@ -52,31 +46,46 @@ fi
 # began 4050 ms after the splash was seen, when the splash changed before it (the third message to
 # the last), or when the window came before those 4050 ms were up (then the third message had gone
 # before the grabs began). (On this server a window covered by another grabs what covers it.)
-x11_splash_came
-splash=$SPLASH
-seen=$(now_ms)
-until [ "$(now_ms)" -ge $((seen + 2700)) ]; do sleep 0.05; done
-window=""
-certain=""
-while [ -z "$window" ]; do
-    began=$(now_ms)
-    grabbed=""
-    ! x11_grab "$splash" "$scratch/splash-next.png" 2>/dev/null || grabbed=1
-    window=$(x11_title "$MAIN_TITLE")
-    if [ -z "$window" ] && x11_viewable "$splash" && [ -n "$grabbed" ]; then
-        if [ "$began" -ge $((seen + 4050)) ] ||
-            { [ -f "$scratch/splash.png" ] && ! cmp -s "$scratch/splash.png" "$scratch/splash-next.png"; }; then
-            certain=1
-        fi
-        mv "$scratch/splash-next.png" "$scratch/splash.png"
-    elif [ -z "$window" ]; then
-        x11_main_window
-        window=$WINDOW
+# Where the splash was seen so late that none of that holds, as on a machine busy enough, the
+# program is started again, up to five times.
+grab_splash() {
+    if [ -n "$at" ]; then
+        launch --at "$at" "$program"
+    else
+        launch "$program"
     fi
+    x11_splash_came
+    splash=$SPLASH
+    seen=$(now_ms)
+    until [ "$(now_ms)" -ge $((seen + 2700)) ]; do sleep 0.05; done
+    window=""
+    certain=""
+    rm -f "$scratch/splash.png"
+    while [ -z "$window" ]; do
+        began=$(now_ms)
+        grabbed=""
+        ! x11_grab "$splash" "$scratch/splash-next.png" 2>/dev/null || grabbed=1
+        window=$(x11_title "$MAIN_TITLE")
+        if [ -z "$window" ] && x11_viewable "$splash" && [ -n "$grabbed" ]; then
+            if [ "$began" -ge $((seen + 4050)) ] ||
+                { [ -f "$scratch/splash.png" ] && ! cmp -s "$scratch/splash.png" "$scratch/splash-next.png"; }; then
+                certain=1
+            fi
+            mv "$scratch/splash-next.png" "$scratch/splash.png"
+        elif [ -z "$window" ]; then
+            x11_main_window
+            window=$WINDOW
+        fi
+    done
+    [ "$(now_ms)" -ge $((seen + 4050)) ] || certain=1
+    [ -f "$scratch/splash.png" ] && [ -n "$certain" ]
+}
+for try in 1 2 3 4 5; do
+    ! grab_splash || break
+    [ "$try" -lt 5 ] || fail "the main window came, five times, before the splash could be grabbed with its last message"
+    echo "the splash could not be grabbed with its last message: once more"
+    terminate
 done
-[ "$(now_ms)" -ge $((seen + 4050)) ] || certain=1
-[ -f "$scratch/splash.png" ] || fail "the main window came before the splash could be grabbed"
-[ -n "$certain" ] || fail "the main window came before the splash could be grabbed with its last message"
 x11_splash_went
 
 # press KEY...: types the keys into the main window and waits until it has drawn what they do: it
