@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QImageIOHandler>
 #include <QImageReader>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstring>
@@ -96,11 +97,13 @@ bool bind_to_program(pid_t program, rlim_t seconds)
 // whatever the decoder does. Its threads share the one heap, since each of their own would reserve
 // 64 MiB of that space unused. The toolkit converts and scales large pictures on a pool of threads,
 // which under the limit would find no room for their stacks once a picture has taken most of it:
-// one conversion large enough to be shared among them starts them first. AddressSanitizer reserves
+// one conversion large enough to be shared among them starts them first, and they are kept, since
+// one idle for 30 s would end and have to start again under the limit. AddressSanitizer reserves
 // address space far beyond what it uses, so its builds go without the limit.
 void limit_memory()
 {
     mallopt(M_ARENA_MAX, 1);
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     QImage threads(1024, 1024, QImage::Format_ARGB32);
     threads.fill(Qt::black);
     threads = threads.convertToFormat(QImage::Format_RGB888);
