@@ -203,6 +203,8 @@ private slots:
         QFETCH(bool, generated);
         QFETCH(QColor, ground);
 
+        if (EMULATED && fixture.startsWith("png "))
+            QSKIP("under this emulator the program cannot start itself again as a reader");
         QTemporaryDir directory;
         make_entry(fixture, directory.path());
         if (QTest::currentTestFailed())
@@ -285,6 +287,8 @@ private slots:
 
     void extreme_shape_still_fits()
     {
+        if (EMULATED)
+            QSKIP("under this emulator the program cannot start itself again as a reader");
         QTemporaryDir directory;
         make_entry("png 1x3000", directory.path());
         const std::unique_ptr<Splash> splash = in(directory);
@@ -456,6 +460,8 @@ private slots:
     {
         QFETCH(QSize, granted);
         QFETCH(QRect, placed);
+        if (EMULATED)
+            QSKIP("under this emulator the program cannot start itself again as a reader");
         QTemporaryDir directory;
         make_entry("png 800x600", directory.path());
         const std::unique_ptr<Splash> splash = in(directory);
