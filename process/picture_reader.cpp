@@ -55,6 +55,7 @@ QImage decode(QImageReader &reader, qreal ratio)
 #include <fcntl.h>
 #include <fstream>
 #include <malloc.h>
+#include <sched.h>
 #include <spawn.h>
 #include <string>
 
@@ -93,20 +94,42 @@ bool bind_to_program(pid_t program, rlim_t seconds)
     return true;
 }
 
-// The reader's address space may grow by 256 MiB once started: what is resident can be no more,
-// whatever the decoder does. Its threads share the one heap, since each of their own would reserve
-// 64 MiB of that space unused. The toolkit converts and scales large pictures on a pool of threads,
-// which under the limit would find no room for their stacks once a picture has taken most of it:
-// one conversion large enough to be shared among them starts them first, and they are kept, since
-// one idle for 30 s would end and have to start again under the limit. AddressSanitizer reserves
-// address space far beyond what it uses, so its builds go without the limit.
-void limit_memory()
+// The toolkit converts and scales large pictures on pools of threads, which under the address
+// space limit could find no room for a stack once a picture has taken most of it, and the toolkit
+// would then wait for them for ever. A pool is as large as the processors the process may use when
+// it is made: made while the reader may use one, each has a single thread, started by one
+// conversion before the limit and kept. The threads started meanwhile are given back every
+// processor too.
+void start_pool_threads()
 {
-    mallopt(M_ARENA_MAX, 1);
+    cpu_set_t processors;
+    const bool narrowed = sched_getaffinity(0, sizeof processors, &processors) == 0;
+    if (narrowed) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(std::max(0, sched_getcpu()), &one);
+        sched_setaffinity(0, sizeof one, &one);
+    }
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
     QImage threads(1024, 1024, QImage::Format_ARGB32);
     threads.fill(Qt::black);
-    threads = threads.convertToFormat(QImage::Format_RGB888);
+    threads.convertTo(QImage::Format_ARGB32_Premultiplied);
+    if (!narrowed)
+        return;
+    std::error_code error;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task", error))
+        sched_setaffinity(std::atoi(task.path().filename().c_str()), sizeof processors,
+                          &processors);
+}
+
+// The reader's address space may grow by 256 MiB once started: what is resident can be no more,
+// whatever the decoder does. Its threads share the one heap, since each of their own would reserve
+// 64 MiB of that space unused. AddressSanitizer reserves address space far beyond what it uses, so
+// its builds go without the limit.
+void limit_memory()
+{
+    mallopt(M_ARENA_MAX, 1);
+    start_pool_threads();
 #ifndef __SANITIZE_ADDRESS__
     std::ifstream statm("/proc/self/statm"); // first the size of the address space, in pages
     rlim_t pages = 0;
