@@ -36,9 +36,10 @@ x11_splash_went
 icon=$(xprop -id "$WINDOW" _NET_WM_ICON)
 grep -q 'Icon (128 x 128)' <<<"$icon" || fail "the window has no icon"
 
-# The dark theme's window colour, just inside the window's edge.
-pixel=$(x11_pixel "$WINDOW" 3 3)
-[ "$pixel" = "18 18 18" ] || fail "window background is $pixel, not 18 18 18"
+# The dark theme's window colour, just inside the window's edge, once the window has drawn itself:
+# it is on screen a moment before.
+dark() { [ "$(x11_pixel "$WINDOW" 3 3)" = "18 18 18" ]; }
+poll "$HANG_MS" dark || fail "window background is $(x11_pixel "$WINDOW" 3 3), not 18 18 18"
 
 "$x11_close" "$WINDOW"
 closed

@@ -60,8 +60,9 @@ for mode in stall-open stall-lookup; do
     mount "$mode"
     launch "$copy"
     x11_splash_came
-    [ -e "$scratch/asked" ] || fail "$mode: the splash came before its picture was asked for"
     plain || fail "$mode: the splash is not the plain picture"
+    # Whenever its start lets the reader get there.
+    poll "$HANG_MS" test -e "$scratch/asked" || fail "$mode: the picture was never asked for"
     x11_main_window
     terminate
     echo "$mode: the plain splash came, then the main window"

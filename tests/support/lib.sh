@@ -48,7 +48,7 @@ now_ms() {
     echo $((10#${uptime/./} * 10))
 }
 
-# poll TIMEOUT_MS COMMAND [ARG...]: runs COMMAND every 10 ms until it succeeds, and prints what
+# poll TIMEOUT_MS COMMAND [ARG...]: runs COMMAND every 50 ms until it succeeds, and prints what
 # that run printed; fails after TIMEOUT_MS.
 poll() {
     local deadline output
@@ -56,7 +56,7 @@ poll() {
     shift
     until output=$("$@"); do
         [ "$(now_ms)" -lt "$deadline" ] || return 1
-        sleep 0.01
+        sleep 0.05
     done
     [ -z "$output" ] || echo "$output"
 }

@@ -47,22 +47,25 @@ x11_size() {
     xwininfo -id "$1" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w, h }'
 }
 
+# x11_import ARG...: ImageMagick's import. Where the window it is given has just gone, import waits
+# for a window to be picked with the mouse: after 5 s that counts as a failed look.
+x11_import() { timeout 5 import "$@"; }
+
 # x11_pixel WINDOW X Y: the red, green and blue of one pixel of WINDOW, "18 18 18".
 x11_pixel() {
-    import -window "$1" -crop "1x1+$2+$3" -depth 8 txt:- |
+    x11_import -window "$1" -crop "1x1+$2+$3" -depth 8 txt:- |
         sed -n 's/^0,0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
 }
 
 # x11_lightest WINDOW WIDTHxHEIGHT+X+Y: the lightest grey, 0 to 255, in that part of WINDOW.
 x11_lightest() {
-    import -window "$1" -crop "$2" +repage -colorspace gray -format '%[fx:round(255 * maxima)]' info:
+    x11_import -window "$1" -crop "$2" +repage -colorspace gray -format '%[fx:round(255 * maxima)]' info:
 }
 
 # x11_grab WINDOW FILE.png: saves what WINDOW shows, with no time stamp in the file, so the same
-# pixels give the same bytes. Where WINDOW has just gone, import waits for a window to be picked
-# with the mouse: after 5 s that counts as a failed grab.
+# pixels give the same bytes.
 x11_grab() {
-    timeout 5 import -window "$1" -define png:exclude-chunks=date,time "$2"
+    x11_import -window "$1" -define png:exclude-chunks=date,time "$2"
 }
 
 # x11_settled WINDOW FILE.png: grabs WINDOW into FILE.png until two grabs a quarter of a second
