@@ -38,16 +38,12 @@ program=$(realpath "${PROGRAM:-build/app/app/vespergild}")
 mkdir -p "$out"
 [ -w "$out" ] || fail "cannot write pictures into $out"
 
-# The splash changes its message every 1350 ms from when it was shown, and shows the last from 4050
-# ms until the main window comes, at 5400 ms or, on a busy machine, later. It is seen here some
-# time after it was shown, so from 2700 ms after it was seen it shows the third message or the
-# last. From then it is grabbed again and again, and the last grab made wholly while it was on
-# screen and the main window not yet is the picture: the last message for certain when that grab
-# began 4050 ms after the splash was seen, when the splash changed before it (the third message to
-# the last), or when the window came before those 4050 ms were up (then the third message had gone
-# before the grabs began). (On this server a window covered by another grabs what covers it.)
-# Where the splash was seen so late that none of that holds, as on a machine busy enough, the
-# program is started again, up to five times.
+# The splash shows its last message from 4050 ms after it was shown until the main window comes,
+# at 5400 ms or later. Once 4150 ms have passed since it was seen here, and so since it was shown,
+# the program is caught asleep in its event loop, the last message drawn, and stopped: the splash
+# then holds still for as long as grabbing it takes, however busy the machine. Where the main
+# window came first, as when the splash was seen late, the program is started again, up to five
+# times.
 grab_splash() {
     if [ -n "$at" ]; then
         launch --at "$at" "$program"
@@ -55,30 +51,24 @@ grab_splash() {
         launch "$program"
     fi
     x11_splash_came
-    splash=$SPLASH
+    local seen held=""
     seen=$(now_ms)
-    until [ "$(now_ms)" -ge $((seen + 2700)) ]; do sleep 0.05; done
-    window=""
-    certain=""
-    rm -f "$scratch/splash.png"
-    while [ -z "$window" ]; do
-        began=$(now_ms)
-        grabbed=""
-        ! x11_grab "$splash" "$scratch/splash-next.png" 2>/dev/null || grabbed=1
-        window=$(x11_title "$MAIN_TITLE")
-        if [ -z "$window" ] && x11_viewable "$splash" && [ -n "$grabbed" ]; then
-            if [ "$began" -ge $((seen + 4050)) ] ||
-                { [ -f "$scratch/splash.png" ] && ! cmp -s "$scratch/splash.png" "$scratch/splash-next.png"; }; then
-                certain=1
-            fi
-            mv "$scratch/splash-next.png" "$scratch/splash.png"
-        elif [ -z "$window" ]; then
-            x11_main_window
-            window=$WINDOW
-        fi
-    done
-    [ "$(now_ms)" -ge $((seen + 4050)) ] || certain=1
-    [ -f "$scratch/splash.png" ] && [ -n "$certain" ]
+    until [ "$(now_ms)" -ge $((seen + 4150)) ]; do sleep 0.05; done
+    poll "$HANG_MS" asleep "$PROGRAM_PID" || fail "the program never waited in its event loop"
+    kill -STOP "$PROGRAM_PID"
+    if [ -z "$(x11_title "$MAIN_TITLE")" ] && x11_viewable "$SPLASH" &&
+        x11_settled "$SPLASH" "$scratch/splash.png"; then
+        held=1
+    fi
+    kill -CONT "$PROGRAM_PID"
+    [ -n "$held" ]
+}
+# asleep PID: whether the main thread of PID waits in poll(), as its event loop does between
+# events.
+asleep() {
+    local stat wchan
+    stat=$(cat "/proc/$1/stat") && wchan=$(cat "/proc/$1/wchan") &&
+        [[ ${stat##*) } == S* ]] && [[ $wchan == *poll* ]]
 }
 for try in 1 2 3 4 5; do
     ! grab_splash || break
@@ -86,6 +76,8 @@ for try in 1 2 3 4 5; do
     echo "the splash could not be grabbed with its last message: once more"
     terminate
 done
+x11_main_window
+window=$WINDOW
 x11_splash_went
 
 # press KEY...: types the keys into the main window and waits until it has drawn what they do: it

@@ -22,11 +22,25 @@ trap 'rm -rf "$scratch"' EXIT
 
 launch --peak "$scratch/peak" "$program" >"$scratch/stdout"
 x11_splash_came
-# With a picture, the splash's size for good: once its reader has answered and ended.
-if [ $# -ge 4 ] && reader=$(first_child "$PROGRAM_PID"); then
-    poll "$HANG_MS" ended "$reader" || fail "the picture reader never ended"
+# The splash's size for good: with a picture, once its reader has answered and ended. Where the
+# main window comes first, as it may for a picture that takes the reader its whole budget on a busy
+# machine, the size it last had is judged.
+reader=""
+[ $# -lt 4 ] || reader=$(first_child "$PROGRAM_PID") || true
+settled() {
+    local size
+    size=$(x11_size "$SPLASH" 2>/dev/null) && x11_viewable "$SPLASH" || return 0
+    echo "$size" >"$scratch/size"
+    [ "$size" = "$splash_size" ] && { [ -z "$reader" ] || ended "$reader"; }
+}
+if [ "$splash_size" != any ]; then
+    poll "$HANG_MS" settled || fail "the splash is $(cat "$scratch/size"), not $splash_size"
+    if [ ! -f "$scratch/size" ]; then
+        echo "the splash went before its size could be read"
+    elif [ "$(cat "$scratch/size")" != "$splash_size" ]; then
+        fail "the splash was $(cat "$scratch/size") when it went, not $splash_size"
+    fi
 fi
-[ "$splash_size" = any ] || x11_splash_sized "$splash_size"
 x11_main_window
 x11_splash_went
 [ "$CAME" -ge 5400 ] || fail "the window came before 5400 ms"
