@@ -14,10 +14,11 @@ x11_title() {
     echo "${windows%%$'\n'*}"
 }
 
-# x11_splash: a visible splash window, if there is one now.
+# x11_splash: a visible splash window of the program's (its WM_CLASS is its file's name), if there
+# is one now. Only the program's own windows are looked at: a look takes a process for each.
 x11_splash() {
     local window types
-    for window in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    for window in $(xdotool search --onlyvisible --class '^vespergild$' 2>/dev/null); do
         types=$(xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null) || continue
         [[ "$types" != *_NET_WM_WINDOW_TYPE_SPLASH* ]] || { echo "$window"; return; }
     done
